@@ -1,0 +1,76 @@
+// Error and erasure values (Forney's rule for the 1 + S form), the check that
+// the corrected word is a code word, and the correction in place.
+#include <cstdint>
+
+#include "gf/gf_arith.h"
+#include "rs/rs_steps.h"
+
+namespace nepdi {
+
+bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const uint8_t *synd, const uint8_t *list,
+                                 const uint8_t *values, int32_t c) {
+    const NepsGFContext_8u *f = rs->pGF;
+    const int32_t N = f->q - 1;
+    const int32_t nk = rsParityLen(rs);
+    const uint8_t *expT = f->expTable;
+    const uint8_t *logT = f->logTable;
+    // A value Y at power j adds Y * roots[i]^j to syndrome i, and
+    // log roots[i] = m0 + i, so its exponent starts at log Y + j*m0 and grows
+    // by j from one syndrome to the next: no multiplication per term.
+    const uint32_t m0 = logT[rsRoots(rs)[0]];
+    uint8_t expo[256];
+    uint8_t step[256];
+    int32_t live = 0;
+    for (int32_t i = 0; i < c; ++i) {
+        if (values[i] == 0) continue;
+        step[live] = list[i];
+        expo[live] = static_cast<uint8_t>(foldModOrder(logT[values[i]] + m0 * list[i], f->m));
+        ++live;
+    }
+    for (int32_t i = 0; i < nk; ++i) {
+        uint8_t s = synd[i];
+        for (int32_t l = 0; l < live; ++l) {
+            s = static_cast<uint8_t>(s ^ expT[expo[l]]);
+            int32_t x = expo[l] + step[l];
+            if (x >= N) x -= N;
+            expo[l] = static_cast<uint8_t>(x);
+        }
+        if (s != 0) return false;
+    }
+    return true;
+}
+
+bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, Poly *R, const Poly *D, const Poly *Omega,
+                     const uint8_t *list, int32_t c, const uint8_t *synd) {
+    const NepsGFContext_8u *f = rs->pGF;
+    const int32_t q = f->q;
+    const int32_t m = f->m;
+    const uint8_t *expT = f->expTable;
+    // With S's constant 1, Omega(Xi) is Xi times the textbook evaluator, and
+    // the first root r = alpha^m0 shifts the exponent: X^(2 - m0).
+    int32_t E = 2 - f->logTable[rsRoots(rs)[0]];
+    while (E < 0) E += q - 1;
+    E = static_cast<int32_t>(foldModOrder(static_cast<uint32_t>(E), m));
+
+    // Every value first: R stays untouched if any of them cannot be formed.
+    uint8_t values[256] = {};
+    for (int32_t i = 0; i < c; ++i) {
+        const int32_t j = list[i];
+        const uint8_t Xi = expT[q - 1 - j];
+        const uint8_t delta = hornerEval(f, D->coeffs, D->degree, Xi);
+        // A repeated root of the errata locator: its derivative vanishes there.
+        if (delta == 0) return false;
+        const uint8_t num = hornerEval(f, Omega->coeffs, Omega->degree, Xi);
+        uint8_t Y = 0;
+        if (num != 0) {
+            const uint8_t XE = E == 0 ? 1 : expT[foldModOrder(static_cast<uint32_t>(j * E), m)];
+            Y = gfDiv(f, gfMul(f, XE, num), delta);
+        }
+        values[i] = Y;
+    }
+    if (synd != nullptr && !rsCorrectionsClearSyndromes(rs, synd, list, values, c)) return false;
+    for (int32_t i = 0; i < c; ++i) R->coeffs[list[i]] = static_cast<uint8_t>(R->coeffs[list[i]] ^ values[i]);
+    return true;
+}
+
+}  // namespace nepdi

@@ -1,0 +1,58 @@
+// Berlekamp-Massey decoder.
+#include <cstdint>
+#include <cstring>
+
+#include "frame/frame.h"
+#include "rs/rs_steps.h"
+
+using namespace nepdi;
+
+NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numErasures, uint8_t *pCodeWord,
+                                         const NepsRSDecodeContext_8u *pRS, uint8_t *pBuffer) {
+    const NepStatus st = rsDecodeChecks(pErasures, numErasures, pCodeWord, pRS, pBuffer);
+    if (st != nepOk) return st;
+
+    const NepsGFContext_8u *f = pRS->pGF;
+    const int32_t n = pRS->codeLen;
+    const int32_t nk = rsParityLen(pRS);
+    const int32_t e = rsErasureCount(pErasures, numErasures);
+
+    // Work buffer: R (n), S then the position list, scratch then Omega, and
+    // Lambda then its derivative (n-k+1 each).
+    Poly R = polyView(pBuffer, n, f);
+    Poly S = polyView(pBuffer + n, nk + 1, f);
+    Poly C = polyView(pBuffer + n + (nk + 1), nk + 1, f);
+    Poly Lambda = polyView(pBuffer + n + 2 * (nk + 1), nk + 1, f);
+
+    rsLoadWord(pRS, pCodeWord, &R);
+    rsSyndromes(pRS, &R, &S);
+    if (S.degree == 0) {
+        // Already a code word: the erasure list is not used.
+        rsLeaveWord(pRS, &R, pCodeWord);
+        return nepOk;
+    }
+    // The root search overwrites S with positions; the final check needs it.
+    uint8_t synd[256];
+    std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
+
+    polySetZero(&C);
+    Lambda.coeffs[0] = 1;
+    Lambda.degree = 0;
+    if (e > 0) rsErasureLocator(pRS, &Lambda, pErasures, e);
+    rsBerlekampMassey(pRS, &Lambda, &C, &S);
+
+    uint8_t *list = S.coeffs;
+    const int32_t found = rsFindRoots(pRS, &Lambda, list);
+    // deg(Lambda) != number of roots at code-word positions => uncorrectable
+    bool ok = found == Lambda.degree;
+    if (ok) {
+        rsDerivative(&Lambda);
+        ok = rsCorrectErrata(pRS, &R, &Lambda, &C, list, found, synd);
+    }
+    if (!ok) {
+        rsLeaveWord(pRS, &R, pCodeWord);
+        return nepErrUncorrectable;
+    }
+    rsStoreWord(pRS, &R, pCodeWord);
+    return nepOk;
+}

@@ -1,0 +1,81 @@
+// Euclidean decoder.
+#include <cstdint>
+#include <cstring>
+
+#include "frame/frame.h"
+#include "rs/rs_steps.h"
+
+using namespace nepdi;
+
+NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numErasures, uint8_t *pCodeWord,
+                                         const NepsRSDecodeContext_8u *pRS, uint8_t *pBuffer) {
+    const NepStatus st = rsDecodeChecks(pErasures, numErasures, pCodeWord, pRS, pBuffer);
+    if (st != nepOk) return st;
+
+    const NepsGFContext_8u *f = pRS->pGF;
+    const int32_t n = pRS->codeLen;
+    const int32_t nk = rsParityLen(pRS);
+    const int32_t e = rsErasureCount(pErasures, numErasures);
+
+    // Work buffer: R (n); S, then T, a remainder and the position list
+    // (n-k+1+e); a remainder, then Omega (n-k+1); quotients, then Lambda,
+    // Lambda*Gamma and its derivative (n-k+1); the modulus x^(n-k+1), then a
+    // remainder (n-k+2).
+    uint8_t *p = pBuffer;
+    Poly R = polyView(p, n, f);
+    p += n;
+    Poly S = polyView(p, nk + 1 + e, f);
+    p += nk + 1 + e;
+    Poly Omega = polyView(p, nk + 1, f);
+    p += nk + 1;
+    Poly Lambda = polyView(p, nk + 1, f);
+    p += nk + 1;
+    Poly M = polyView(p, nk + 2, f);
+
+    rsLoadWord(pRS, pCodeWord, &R);
+    rsSyndromes(pRS, &R, &S);
+    if (S.degree == 0) {
+        rsLeaveWord(pRS, &R, pCodeWord);
+        return nepOk;
+    }
+    // The Euclidean loop and the root search overwrite S; the final check needs it.
+    uint8_t synd[256];
+    std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
+
+    polySetZero(&Omega);
+    polySetZero(&Lambda);
+    for (int32_t t = 0; t <= nk; ++t) M.coeffs[t] = 0;
+    M.coeffs[nk + 1] = 1;
+    M.degree = nk + 1;
+
+    if (e > 0) {
+        // T(x) = S(x) * Gamma(x) mod x^(n-k+1).
+        rsErasureLocator(pRS, &S, pErasures, e);
+        for (int32_t t = S.degree + 1; t <= nk; ++t) S.coeffs[t] = 0;
+        S.degree = nk;
+        normalizeDegree(&S);
+    }
+    rsEuclid(&Lambda, &Omega, &S, &M, (nk + e) / 2);
+
+    uint8_t *list = S.coeffs;
+    const int32_t found = rsFindRoots(pRS, &Lambda, list);
+    bool ok = found == Lambda.degree;
+    if (ok) {
+        if (e > 0) {
+            // Join the erasures back in: positions after the found ones, and
+            // Psi = Lambda * Gamma.
+            for (int32_t i = 0; i < e; ++i) list[found + i] = static_cast<uint8_t>(n - 1 - pErasures[i]);
+            rsErasureLocator(pRS, &Lambda, pErasures, e);
+        }
+        rsDerivative(&Lambda);
+        // A zero derivative here means a repeated root of Psi: an erasure
+        // listed twice, or an error found at an erased position.
+        ok = rsCorrectErrata(pRS, &R, &Lambda, &Omega, list, found + e, synd);
+    }
+    if (!ok) {
+        rsLeaveWord(pRS, &R, pCodeWord);
+        return nepErrUncorrectable;
+    }
+    rsStoreWord(pRS, &R, pCodeWord);
+    return nepOk;
+}

@@ -63,6 +63,15 @@ inline void fillGF16(TestField &f) { fillField(f, 4, 0x13, 2); }
 inline void fillGF4(TestField &f) { fillField(f, 2, 0x7, 2); }
 inline void fillGF2(TestField &f) { fillField(f, 1, 0x3, 2); }
 
+// Builds f through the library's own field construction from the bit pattern
+// `poly` (bit m set); false when construction refuses it.
+inline bool initField(TestField &f, int m, uint32_t poly) {
+    std::memset(f.storage, 0xEE, sizeof f.storage);
+    uint8_t bytes[9] = {};
+    for (int i = 0; i <= m && i < 9; ++i) bytes[i] = static_cast<uint8_t>((poly >> i) & 1u);
+    return nepsGFInit_8u(m, bytes, f.ctx()) == nepOk;
+}
+
 }  // namespace nepdi_test
 
 #endif

@@ -1,0 +1,130 @@
+// Internal decoding steps where a fault would stay hidden behind the
+// decoders' results: derivative, erasure factors, syndromes of a constant
+// word, a root outside a shortened word, and the value step's refusal.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "rs/rs_steps.h"
+#include "rs_fixture.h"
+
+using namespace nepdi_test;
+using nepdi::Poly;
+using nepdi::polyView;
+
+namespace {
+
+Poly polyOf(std::vector<uint8_t> &slots, int degree, const NepsGFContext_8u *f) {
+    Poly p = polyView(slots.data(), static_cast<int32_t>(slots.size()), f);
+    p.degree = degree;
+    return p;
+}
+
+std::vector<uint8_t> stored(const Poly &p) { return std::vector<uint8_t>(p.coeffs, p.coeffs + p.degree + 1); }
+
+}  // namespace
+
+TEST(RsSteps, DerivativeKeepsOddPowersOnly) {
+    TestField f;
+    fillGF256(f);
+    const struct {
+        std::vector<uint8_t> in, out;
+    } cases[] = {
+        {{1, 7, 9}, {7}},              // 1 + a x + c x^2 -> a, degree 0
+        {{1, 7, 9, 5}, {7, 0, 5}},     // + g x^3 -> a + g x^2
+        {{1, 7, 9, 0, 4}, {7}},        // x^3 absent, x^4 vanishes: normalised to degree 0
+        {{42}, {0}},                   // constant -> zero polynomial
+        {{0, 0, 3, 6, 2, 8}, {0, 0, 6, 0, 8}},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> slots = c.in;
+        Poly p = polyOf(slots, static_cast<int>(c.in.size()) - 1, f.get());
+        nepdi::rsDerivative(&p);
+        EXPECT_EQ(stored(p), c.out);
+    }
+}
+
+TEST(RsSteps, ErasureFactorsMultiplyInPlace) {
+    RsCode code(8, 0x11D, 20, 12, 1);
+    ASSERT_TRUE(code.ok());
+    const auto alpha = [&](int j) { return static_cast<uint8_t>(code.pow(2, j)); };
+    const struct {
+        std::vector<uint8_t> start;
+        std::vector<int32_t> eras;
+        std::vector<uint8_t> expect;
+    } cases[] = {
+        {{1}, {5}, {1, alpha(14)}},        // 1 + alpha^(n-1-p) x
+        {{1}, {19}, {1, 1}},               // the last byte: 1 + x
+        {{1}, {19, 0}, {1, static_cast<uint8_t>(1 ^ alpha(19)), alpha(19)}},
+        // Applied to a polynomial other than 1: (3 + 5x)(1 + x) = 3 + 6x + 5x^2
+        {{3, 5}, {19}, {3, 6, 5}},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> slots(12, 0xEE);
+        std::copy(c.start.begin(), c.start.end(), slots.begin());
+        Poly p = polyOf(slots, static_cast<int>(c.start.size()) - 1, code.field());
+        nepdi::rsErasureLocator(code.dec(), &p, c.eras.data(), static_cast<int32_t>(c.eras.size()));
+        EXPECT_EQ(stored(p), c.expect);
+    }
+}
+
+TEST(RsSteps, ConstantWordHasEverySyndromeEqualToIt) {
+    for (uint8_t root : {1, 2, 77}) {
+        RsCode code(8, 0x11D, 30, 20, root);
+        ASSERT_TRUE(code.ok());
+        std::vector<uint8_t> word(30, 0);
+        word[29] = 0xA7;
+        std::vector<uint8_t> rSlots(30), sSlots(11, 0xEE);
+        Poly R = polyView(rSlots.data(), 30, code.field());
+        Poly S = polyView(sSlots.data(), 11, code.field());
+        nepdi::rsLoadWord(code.dec(), word.data(), &R);
+        EXPECT_EQ(R.degree, 29);
+        nepdi::rsSyndromes(code.dec(), &R, &S);
+        std::vector<uint8_t> expect(11, 0xA7);
+        expect[0] = 1;
+        EXPECT_EQ(stored(S), expect) << "root " << int(root);
+    }
+}
+
+TEST(RsSteps, RootOutsideAShortenedWordIsNotCounted) {
+    RsCode code(8, 0x11D, 20, 12, 1);
+    ASSERT_TRUE(code.ok());
+    // (1 + alpha^3 x)(1 + alpha^100 x): powers 3 and 100, only 3 lies in the word.
+    const int32_t powersAsIndices[] = {20 - 1 - 3};
+    std::vector<uint8_t> slots(4, 0);
+    slots[0] = 1;
+    slots[1] = static_cast<uint8_t>(code.pow(2, 100));
+    Poly L = polyOf(slots, 1, code.field());
+    nepdi::rsErasureLocator(code.dec(), &L, powersAsIndices, 1);
+    ASSERT_EQ(L.degree, 2);
+    uint8_t list[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(nepdi::rsFindRoots(code.dec(), &L, list), 1);
+    EXPECT_EQ(list[0], 3);
+    EXPECT_EQ(list[1], 0xEE);
+
+    // Power 0 (locator value 1) is the last point searched, and still found.
+    std::vector<uint8_t> lin = {1, 1};
+    Poly one = polyOf(lin, 1, code.field());
+    EXPECT_EQ(nepdi::rsFindRoots(code.dec(), &one, list), 1);
+    EXPECT_EQ(list[0], 0);
+}
+
+TEST(RsSteps, ValueStepRefusesARepeatedRootAndLeavesR) {
+    RsCode code(8, 0x11D, 20, 12, 1);
+    ASSERT_TRUE(code.ok());
+    // Psi = (1 + X x)^2 = 1 + X^2 x^2 has derivative 0.
+    const int32_t twice[] = {4, 4};
+    std::vector<uint8_t> psiSlots(4, 0);
+    psiSlots[0] = 1;
+    Poly psi = polyOf(psiSlots, 0, code.field());
+    nepdi::rsErasureLocator(code.dec(), &psi, twice, 2);
+    nepdi::rsDerivative(&psi);
+    std::vector<uint8_t> omegaSlots = {5, 9};
+    Poly omega = polyOf(omegaSlots, 1, code.field());
+    std::vector<uint8_t> rSlots(20, 0x11);
+    Poly R = polyOf(rSlots, 19, code.field());
+    const uint8_t list[] = {15, 15};
+    EXPECT_FALSE(nepdi::rsCorrectErrata(code.dec(), &R, &psi, &omega, list, 2, nullptr));
+    EXPECT_EQ(rSlots, std::vector<uint8_t>(20, 0x11));
+}

@@ -1,6 +1,6 @@
 # Installation: the header, both shared libraries with their SONAME links, a
 # CMake package (find_package(nepdi CONFIG) -> nepdi::nepdi), a pkg-config
-# file, the manual pages and, when it is built, the command-line tool.
+# file and the manual pages.
 #
 # Everything lands under GNUInstallDirs paths relative to the prefix, so
 # `cmake --install build --prefix DIR` works for any DIR chosen at install
@@ -99,6 +99,7 @@ install(FILES ${NEPDI_MAN_PAGES} ${NEPDI_MAN_LINK_FILES}
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
   COMPONENT Documentation)
 
+# The tool installs itself (tools/); it finds the library under any prefix.
 if(TARGET nepdi-rs)
-  install(TARGETS nepdi-rs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  set_target_properties(nepdi-rs PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endif()

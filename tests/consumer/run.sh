@@ -4,8 +4,8 @@
 # program against that copy through find_package and through pkg-config and
 # runs them; builds the same programs with add_subdirectory and with
 # FetchContent from the source tree; compiles and runs the example of every
-# manual page; renders every page without a warning; and reads `man nepdi`
-# from the prefix.
+# manual page and the README's first program; renders every page without a
+# warning; and reads `man nepdi` from the prefix.
 #
 #   tests/consumer/run.sh [BUILD_DIR]   (default: build, relative to the repo root)
 set -euo pipefail
@@ -111,6 +111,16 @@ for page in "$root"/docs/man/*.3; do
         fail "the example of $name does not build"
     "$work/man_$name" >"$work/man_$name.out" || fail "the example of $name exited with $?"
 done
+
+step "README example"
+awk '/^## A first program/ { on = 1 } on && /^```c$/ { code = 1; next } code && /^```$/ { exit } code' \
+    "$root/README.md" >"$work/readme.c"
+[ -s "$work/readme.c" ] || fail "README has no first program"
+# shellcheck disable=SC2086
+"$cc" -std=c99 -Wall -Wextra -Werror $pcflags "$work/readme.c" -o "$work/readme" $pclibs "$rpath" ||
+    fail "the README example does not build"
+out=$("$work/readme") || fail "the README example exited with $?"
+[ "$out" = "status 0: hello, nepdi" ] || fail "the README example printed '$out'"
 
 tool=$(find "$build/tools" -name nepdi-rs -type f -perm -u+x -print -quit 2>/dev/null || true)
 if [ -n "$tool" ]; then

@@ -20,6 +20,10 @@
  * Threads: no locks, no global mutable state. Any number of calls may read
  * one object at once; a call that writes an object must not overlap any other
  * use of it.
+ *
+ * Reference: the manual pages nepdi(3) (overview) and nepdi_field(3),
+ * nepdi_element(3), nepdi_poly_object(3), nepdi_poly_arith(3),
+ * nepdi_poly_tests(3), nepdi_rs_encode(3), nepdi_rs_decode(3).
  */
 #ifndef NEPDI_H
 #define NEPDI_H

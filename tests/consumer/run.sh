@@ -93,9 +93,11 @@ for page in "$root"/docs/man/*.3; do
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 export MANPATH="$prefix/share/man"
-man nepdi 2>/dev/null | grep -q "data-integrity primitives" || fail "man nepdi with MANPATH=$MANPATH"
+text=$(man nepdi 2>&1) || fail "man nepdi with MANPATH=$MANPATH: $text"
+grep -q "data-integrity primitives" <<<"$text" || fail "man nepdi shows another page"
 for name in nepsGFMul_8u nepsPolyGFGCD_8u nepsRSDecodeEE_8u nepMalloc; do
-    man "$name" 2>/dev/null | grep -q "$name" || fail "man $name"
+    text=$(man "$name" 2>&1) || fail "man $name: $text"
+    grep -q "$name" <<<"$text" || fail "man $name shows another page"
 done
 
 # Every page's example is a complete program: it must build against the

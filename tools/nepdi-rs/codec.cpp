@@ -1,5 +1,6 @@
 #include "codec.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "checksum.h"
@@ -53,6 +54,14 @@ std::unique_ptr<Codec> Codec::create(const CodeParams &p, std::string &err) {
         return nullptr;
     }
     c->dec_ = dec;
+    // A damaged word lands within t symbols of a wrong code word with
+    // probability about V(n, t) / 256^(n-k), V the size of a ball of radius t.
+    // Below 2^-32 the decoder's own verdict is as trustworthy as the check word.
+    const int t = (p.n - p.k) / 2;
+    double ball = 0;
+    for (int i = 0; i <= t; ++i)
+        ball += std::exp(std::lgamma(p.n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(p.n - i + 1.0) + i * std::log(255.0));
+    c->selfChecking_ = std::log2(ball) - 8.0 * (p.n - p.k) < -32.0;
     return c;
 }
 
@@ -144,7 +153,11 @@ void Codec::decodeGroup(const uint8_t *disk, size_t avail, uint64_t index, uint8
     for (int j = 0; j < depth; ++j)
         std::memcpy(data + static_cast<size_t>(j) * static_cast<size_t>(k),
                     s.rows.data() + static_cast<size_t>(j) * static_cast<size_t>(n), static_cast<size_t>(k));
-    if (!anyFailed) {
+    if (anyFailed) {
+        if (!selfChecking_)
+            for (auto &state : r.rows)
+                if (state == kRowRepaired) state = kRowUnverified;
+    } else {
         uint32_t stored = static_cast<uint32_t>(getLE(data + layout_.groupPayload, kCheckBytes));
         r.checkFailed = stored != groupCheck(data, layout_.groupPayload, index);
     }

@@ -15,7 +15,10 @@
 
 namespace nepdirs {
 
-enum RowState : uint8_t { kRowClean = 0, kRowRepaired = 1, kRowFailed = 2 };
+// kRowUnverified: decoded, but another word of its group could not be, so
+// the group's check word cannot confirm the repair, and the code is too weak
+// to vouch for it on its own.
+enum RowState : uint8_t { kRowClean = 0, kRowRepaired = 1, kRowFailed = 2, kRowUnverified = 3 };
 
 struct GroupResult {
     std::vector<uint8_t> rows;   // a RowState per code word of the group
@@ -54,6 +57,7 @@ private:
     bool parityMatches(const uint8_t *word, Scratch &s) const;
 
     CodeParams params_;
+    bool selfChecking_ = false;  // a wrong repair is rarer than a check word collision
     Layout layout_;
     std::unique_ptr<uint8_t[]> fieldMem_, encMem_, decMem_;
     const NepsGFContext_8u *field_ = nullptr;

@@ -101,6 +101,13 @@ HeaderChoice chooseHeader(std::span<const uint8_t> c0, std::span<const uint8_t> 
         r.copyOk[i] = st[i] == CopyState::Valid;
     }
 
+    // Every container is longer than its two head copies; an input that ends
+    // inside them is a truncated header even when one copy reads well.
+    if ((r.copyOk[0] || r.copyOk[1]) && c1.size() < kHeaderSize) {
+        r.verdict = HeaderVerdict::Truncated;
+        r.message = "the header is truncated (the input ends after " + std::to_string(c0.size() + c1.size()) + " bytes)";
+        return r;
+    }
     if (r.copyOk[0] || r.copyOk[1]) {
         int first = r.copyOk[0] ? 0 : 1;
         if (r.copyOk[0] && r.copyOk[1] && !agree(h[0], h[1])) {

@@ -80,6 +80,7 @@ private:
             switch (r.rows[j]) {
             case kRowClean: stats_.clean++; break;
             case kRowRepaired: stats_.repaired++; break;
+            case kRowUnverified: stats_.unverified++; [[fallthrough]];
             default:
                 stats_.failed++;
                 stats_.damaged.add(std::min(base + std::min<uint64_t>(j * k, P), end),
@@ -132,10 +133,21 @@ void decodeKnown(Input &in, BodyDecoder &dec, const Layout &lay, uint64_t length
         if (present) dec.process(buf.data(), got, present, length);
         progress.update(dec.groupsDone() * lay.groupBytes);
         if (got < want * lay.groupBytes) {
-            stats.truncated = true;
+            // Groups that are not there at all are lost; a group cut short was
+            // decoded with its missing bytes as erasures.
+            const uint64_t missing = groups - dec.groupsDone();
+            stats.bodyShort = got % lay.groupBytes != 0;
+            stats.truncated = missing > 0;
             stats.missingFrom = std::min(dec.groupsDone() * lay.groupPayload, length);
-            stats.notes.push_back("the body is truncated: " + std::to_string(groups - dec.groupsDone() + (got % lay.groupBytes ? 1 : 0)) +
-                                  " of " + std::to_string(groups) + " groups are incomplete or missing");
+            std::string note = "the body is truncated: ";
+            if (missing == 0)
+                note += "it ends inside its last group, whose missing bytes were decoded as erasures";
+            else if (stats.bodyShort)
+                note += "group " + std::to_string(dec.groupsDone() - 1) + " is incomplete and the " +
+                        std::to_string(missing) + " groups after it are missing";
+            else
+                note += "the last " + std::to_string(missing) + " of " + std::to_string(groups) + " groups are missing";
+            stats.notes.push_back(note);
             return;
         }
     }
@@ -170,7 +182,7 @@ void decodeUnknown(Input &in, BodyDecoder &dec, const Layout &lay, const Header 
             size_t got = std::min(body, expect);
             if (left) dec.process(buf.data(), got, static_cast<size_t>(left), end.length);
             if (body != expect) {
-                stats.truncated = body < expect;
+                stats.bodyShort = body < expect;
                 stats.notes.push_back("the body has " + std::to_string(body) + " bytes where the end copy expects " +
                                       std::to_string(expect));
             }
@@ -178,9 +190,10 @@ void decodeUnknown(Input &in, BodyDecoder &dec, const Layout &lay, const Header 
         }
         stats.headerDamaged = true;
         stats.lengthLost = true;
-        // A damaged end copy leaves the body a whole number of groups long.
-        size_t body = have >= kHeaderSize && (have - kHeaderSize) % lay.groupBytes == 0 ? have - kHeaderSize : have;
-        stats.truncated = body % lay.groupBytes != 0;
+        // What follows the last whole group is taken for (part of) the end
+        // copy when it is no longer than one; otherwise for a group cut short.
+        size_t body = have % lay.groupBytes <= kHeaderSize ? have - have % lay.groupBytes : have;
+        stats.bodyShort = body % lay.groupBytes != 0;
         size_t groups = (body + lay.groupBytes - 1) / lay.groupBytes;
         if (groups) dec.process(buf.data(), body, groups, kLengthUnknown);
         stats.notes.push_back("the original length was only recorded in the end copy, which is damaged or missing; "
@@ -234,7 +247,7 @@ int runDecode(Input &inRef, Output *out, const RunOptions &opt, DecodeStats &sta
     Progress progress(out ? "decode" : "verify", totalBody, opt.progress && !opt.quiet);
     if (length != kLengthUnknown) {
         decodeKnown(*in, dec, lay, length, stats, progress);
-        if (!stats.truncated) {
+        if (!stats.truncated && !stats.bodyShort) {
             if (streaming) {
                 // The end copy follows the body in the stream.
                 tailLen = in->read(tail, kHeaderSize);

@@ -24,7 +24,7 @@ uint64_t RangeList::bytes() const {
 
 int DecodeStats::exitStatus() const {
     if (failed > 0 || truncated || lengthLost) return kExitDamage;
-    if (repaired > 0 || headerDamaged) return kExitRepaired;
+    if (repaired > 0 || headerDamaged || bodyShort) return kExitRepaired;
     return kExitClean;
 }
 
@@ -63,6 +63,8 @@ void printDecodeReport(std::ostream &os, const DecodeStats &s, bool verifyOnly) 
     if (s.repaired) os << " (" << s.symbolsFixed << " bytes corrected)";
     os << "\n";
     os << "  code words unrepairable:  " << s.failed;
+    if (s.unverified)
+        os << " (" << s.unverified << " of them decoded but unconfirmed: their group's check needs every word)";
     if (s.checkFailedGroups)
         os << " (including every word of " << s.checkFailedGroups
            << " group(s) whose check failed after decoding)";

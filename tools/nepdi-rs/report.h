@@ -28,10 +28,12 @@ struct DecodeStats {
     Header header;
     uint64_t groups = 0, words = 0, clean = 0, repaired = 0, failed = 0, symbolsFixed = 0;
     uint64_t checkFailedGroups = 0;
+    uint64_t unverified = 0;  // among failed: decoded, but their group's check could not confirm them
     uint64_t outputBytes = 0;
     RangeList damaged;                      // not repaired: passed on as received
-    bool truncated = false;                 // the body ends early
+    bool truncated = false;                 // the body ends early: whole groups are missing
     uint64_t missingFrom = 0;               // with truncated and a known length: bytes from here on are lost
+    bool bodyShort = false;                 // the body ends inside its last group (its words were decoded)
     bool lengthLost = false;                // the original length could not be learnt
     bool headerDamaged = false;             // some header copy was unusable
     std::vector<std::string> notes;         // header and container observations

@@ -181,7 +181,11 @@ TEST(ElementOpsExamples, OverX8X4X3X2Plus1) {
 }
 
 TEST(ElementOpsIdentity, SubtractionIsTheAdditionFunction) {
-    EXPECT_EQ(reinterpret_cast<void *>(&nepsGFSub_8u), reinterpret_cast<void *>(&nepsGFAdd_8u));
+    // Read back through volatile: a compiler may fold the comparison of two
+    // distinct names to false without looking at where they point.
+    void *volatile sub = reinterpret_cast<void *>(&nepsGFSub_8u);
+    void *volatile add = reinterpret_cast<void *>(&nepsGFAdd_8u);
+    EXPECT_EQ(sub, add);
 }
 
 // Each operation behind one signature: (a, b, pR, pGF); pow takes b as its

@@ -128,7 +128,8 @@ tool=$(find "$build/tools" -name nepdi-rs -type f -perm -u+x -print -quit 2>/dev
 if [ -n "$tool" ]; then
     step "installed tool"
     [ -x "$prefix/bin/nepdi-rs" ] || fail "nepdi-rs not installed"
-    ldd "$prefix/bin/nepdi-rs" | grep -q "not found" && fail "nepdi-rs cannot find its libraries"
+    # Run from the prefix with no library path set: it must find its libraries.
+    env -u LD_LIBRARY_PATH "$prefix/bin/nepdi-rs" --version >/dev/null || fail "the installed nepdi-rs does not run"
 fi
 
 echo "consumer tests passed"

@@ -1,6 +1,6 @@
 // Field construction: validate the field polynomial with the two polynomial
-// tests, choose the primitive element and fill the tables bit-serially (the
-// tables are what the table arithmetic would need).
+// tests, choose the primitive element and fill the tables bit-serially (table
+// arithmetic exists only once the tables do).
 #include <cstdint>
 
 #include "frame/frame.h"

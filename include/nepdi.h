@@ -275,8 +275,8 @@ NEPDI_API NepStatus nepsPolyGFRoots_8u(const NepsPolyGFContext_8u *pPoly, uint8_
 NEPDI_API NepStatus nepsPolyGFIrreducible_8u(const NepsPolyGFContext_8u *pPoly, int32_t *pIsIrreducible);
 /** *pIsPrimitive = 1 when the binary polynomial is primitive. isIrreducible =
  *  1 declares it irreducible. nepErrNullPtr; nepErrWrongContext; nepErrRange
- *  (a coefficient other than 0 and 1); nepErrNoMemory (the output may then
- *  already hold 1). */
+ *  (a coefficient other than 0 and 1, or a degree above 32); nepErrNoMemory
+ *  (the output may then already hold 1). */
 NEPDI_API NepStatus nepsPolyGFPrimitive_8u(const NepsPolyGFContext_8u *pPoly, int32_t isIrreducible,
                                            int32_t *pIsPrimitive);
 

@@ -1,8 +1,46 @@
-// Binds the codec's hot steps to their implementations. Portable scalar for
-// now; vector variants are chosen here at load time.
+// Binds the codec's hot steps to the best variant this CPU runs. With AVX2
+// built in, each name is a GNU indirect function: the dynamic loader calls
+// the resolver once, when the library is loaded, and patches the binding
+// itself, so the library keeps no selection state of its own.
 #include "rs/rs_kernels.h"
 
+#if NEPDI_HAVE_AVX2
+#include "simd/rs_kernels_avx2.h"
+#endif
+
 namespace nepdi {
+
+#if NEPDI_HAVE_AVX2
+
+namespace {
+
+using ParityFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t, uint8_t *);
+using SyndromeFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t, uint8_t *);
+using RootSearchFn = int32_t (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, int32_t, uint8_t *);
+
+bool cpuHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+// Resolvers run before relocation is complete: they may call nothing that
+// needs it, which __builtin_cpu_init and __builtin_cpu_supports do not.
+extern "C" {
+static ParityFn nepdiResolveParity() { return cpuHasAvx2() ? avx2::rsParity : rsParityScalar; }
+static SyndromeFn nepdiResolveSyndromes() { return cpuHasAvx2() ? avx2::rsSyndromeValues : rsSyndromeValuesScalar; }
+static RootSearchFn nepdiResolveRootSearch() { return cpuHasAvx2() ? avx2::rsRootSearch : rsRootSearchScalar; }
+}
+
+void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
+              uint8_t *parity) __attribute__((ifunc("nepdiResolveParity")));
+void rsSyndromeValues(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, const uint8_t *roots, int32_t count,
+                      uint8_t *S) __attribute__((ifunc("nepdiResolveSyndromes")));
+int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int32_t n, uint8_t *list)
+    __attribute__((ifunc("nepdiResolveRootSearch")));
+
+#else
 
 void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
               uint8_t *parity) {
@@ -17,5 +55,7 @@ void rsSyndromeValues(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, co
 int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int32_t n, uint8_t *list) {
     return rsRootSearchScalar(f, L, d, n, list);
 }
+
+#endif
 
 }  // namespace nepdi

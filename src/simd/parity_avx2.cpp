@@ -1,0 +1,108 @@
+// Systematic parity with AVX2: the division shift register lives in W
+// 256-bit registers and takes B message bytes a step. Over B steps the
+// register becomes shift_B(reg) + sum_s u_s Q_s, with u_s = msg[i+s] + cell s
+// and Q_s the register that a lone 1 at block position s leaves behind; per
+// call, the rows e Q_s and 16e Q_s of every Q_s are built once, so a block
+// costs 2B row reads and no field product.
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "simd/gf_avx2.h"
+#include "simd/rs_kernels_avx2.h"
+
+namespace nepdi::avx2 {
+
+namespace {
+
+// Cells move down Shift places; the top word takes zeros.
+template <int W, int Shift>
+inline void shiftDown(const __m256i *in, __m256i *out) {
+    for (int w = 0; w < W; ++w) {
+        const __m256i next = w + 1 < W ? in[w + 1] : _mm256_setzero_si256();
+        const __m256i mid = _mm256_permute2x128_si256(in[w], next, 0x21);
+        out[w] = _mm256_alignr_epi8(mid, in[w], Shift);
+    }
+}
+
+template <int W, int B>
+struct Rows {
+    // lo[s][e] = e * Q_s and hi[s][e] = 16e * Q_s, W registers each.
+    __m256i lo[B][16][W];
+    __m256i hi[B][16][W];
+
+    void build(const NepsGFContext_8u *f, int s, const __m256i *q) {
+        for (int w = 0; w < W; ++w) {
+            __m256i rows[32];
+            nibbleRows(f, q[w], rows);
+            for (int e = 0; e < 16; ++e) {
+                lo[s][e][w] = rows[e];
+                hi[s][e][w] = rows[16 + e];
+            }
+        }
+    }
+};
+
+template <int W, int B>
+void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
+                  uint8_t *parity) {
+    alignas(32) uint8_t cells[W * 32] = {};
+    for (int32_t j = 0; j < t; ++j) cells[j] = gen[t - 1 - j];
+    __m256i q[W];
+    for (int w = 0; w < W; ++w) q[w] = _mm256_load_si256(reinterpret_cast<const __m256i *>(cells + 32 * w));
+
+    // Q_(B-1) = G (one step of a lone 1); Q_(s-1) is Q_s after one more
+    // step without input: shift down one, plus (cell 0) * G.
+    alignas(32) Rows<W, B> rows;
+    rows.build(f, B - 1, q);
+    for (int s = B - 2; s >= 0; --s) {
+        const uint32_t head = static_cast<uint32_t>(_mm256_cvtsi256_si32(q[0])) & 0xFFu;
+        __m256i next[W];
+        shiftDown<W, 1>(q, next);
+        for (int w = 0; w < W; ++w)
+            q[w] = _mm256_xor_si256(next[w], _mm256_xor_si256(rows.lo[B - 1][head & 15u][w], rows.hi[B - 1][head >> 4][w]));
+        rows.build(f, s, q);
+    }
+
+    __m256i reg[W];
+    for (int w = 0; w < W; ++w) reg[w] = _mm256_setzero_si256();
+    int32_t i = 0;
+    // Leading bytes one at a time, so that the rest comes in whole blocks.
+    for (; i < k % B; ++i) {
+        const uint32_t fb = (static_cast<uint32_t>(_mm256_cvtsi256_si32(reg[0])) ^ msg[i]) & 0xFFu;
+        __m256i next[W];
+        shiftDown<W, 1>(reg, next);
+        for (int w = 0; w < W; ++w)
+            reg[w] = _mm256_xor_si256(next[w], _mm256_xor_si256(rows.lo[B - 1][fb & 15u][w], rows.hi[B - 1][fb >> 4][w]));
+    }
+    const uint64_t mask = B == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * B)) - 1;
+    for (; i < k; i += B) {
+        uint64_t m = 0;
+        std::memcpy(&m, msg + i, B);
+        const uint64_t u = (m ^ static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(reg[0])))) & mask;
+        __m256i acc[W];
+        shiftDown<W, B>(reg, acc);
+        for (int s = 0; s < B; ++s) {
+            const uint32_t byte = static_cast<uint32_t>(u >> (8 * s)) & 0xFFu;
+            for (int w = 0; w < W; ++w)
+                acc[w] = _mm256_xor_si256(acc[w], _mm256_xor_si256(rows.lo[s][byte & 15u][w], rows.hi[s][byte >> 4][w]));
+        }
+        for (int w = 0; w < W; ++w) reg[w] = acc[w];
+    }
+    for (int w = 0; w < W; ++w) _mm256_store_si256(reinterpret_cast<__m256i *>(cells + 32 * w), reg[w]);
+    std::memcpy(parity, cells, static_cast<size_t>(t));
+}
+
+}  // namespace
+
+void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
+              uint8_t *parity) {
+    // Rows take B * W KiB: at most 8 KiB of stack for every t.
+    if (t <= 32) return parityKernel<1, 8>(f, gen, t, msg, k, parity);
+    if (t <= 64) return parityKernel<2, 4>(f, gen, t, msg, k, parity);
+    if (t <= 128) return parityKernel<4, 2>(f, gen, t, msg, k, parity);
+    return parityKernel<8, 1>(f, gen, t, msg, k, parity);
+}
+
+}  // namespace nepdi::avx2

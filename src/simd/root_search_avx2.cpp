@@ -1,0 +1,87 @@
+// Root search with AVX2, Chien style over 32 consecutive points alpha^k at a
+// time: term t of the locator is kept as the vector L_t alpha^(t k) over the
+// 32 points, the locator's values are the sum of the terms, and moving on by
+// 32 points multiplies term t by the constant alpha^(32 t) (PSHUFB).
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "rs/rs_kernels.h"
+#include "simd/gf_avx2.h"
+#include "simd/rs_kernels_avx2.h"
+
+namespace nepdi::avx2 {
+
+namespace {
+
+// Terms the vector path keeps on the stack (about 6 KiB); a locator with more
+// nonzero terms is searched by the scalar path.
+constexpr int32_t kMaxTerms = 64;
+
+}  // namespace
+
+int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int32_t n, uint8_t *list) {
+    if (d <= 0) return 0;
+    const uint32_t N = static_cast<uint32_t>(f->q - 1);
+    const uint8_t *expT = f->expTable;
+    const uint8_t *logT = f->logTable;
+    int32_t live = 0;
+    for (int32_t t = 1; t <= d; ++t) live += L[t] != 0;
+    if (live > kMaxTerms || f->m < 2) return rsRootSearchScalar(f, L, d, n, list);
+
+    // Below k0 every power j = q-1-k is n or more and nothing is recorded.
+    const uint32_t k0 = f->q - n > 1 ? static_cast<uint32_t>(f->q - n) : 1u;
+    alignas(32) uint8_t terms[kMaxTerms][32];
+    alignas(32) uint8_t steps[2][32] = {};
+    NibbleTable tables[kMaxTerms];
+    int32_t l = 0;
+    for (int32_t t = 1; t <= d; ++t) {
+        if (L[t] == 0) continue;
+        const uint32_t s = static_cast<uint32_t>(t) % N;
+        uint32_t e = (logT[L[t]] + s * k0) % N;
+        for (int lane = 0; lane < 32; ++lane) {
+            terms[l][lane] = expT[e];
+            e += s;
+            if (e >= N) e -= N;
+        }
+        steps[l / 32][l % 32] = expT[(32u * s) % N];
+        ++l;
+    }
+    for (int g = 0; g * 32 < live; ++g) {
+        NibbleTable pairs[16];
+        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(steps[g])), pairs);
+        for (int p = 0; p < 16; ++p) {
+            // Each term's own table in both halves.
+            const int lo = 32 * g + p, hi = 32 * g + 16 + p;
+            if (lo < live)
+                tables[lo] = {_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, 0x00),
+                              _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, 0x00)};
+            if (hi < live)
+                tables[hi] = {_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, 0x11),
+                              _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, 0x11)};
+        }
+    }
+
+    const __m256i c0 = _mm256_set1_epi8(static_cast<char>(L[0]));
+    int32_t found = 0;
+    for (uint32_t k = k0; k <= N; k += 32) {
+        __m256i v = c0;
+        for (int32_t i = 0; i < live; ++i) {
+            __m256i *term = reinterpret_cast<__m256i *>(terms[i]);
+            const __m256i a = _mm256_load_si256(term);
+            v = _mm256_xor_si256(v, a);
+            _mm256_store_si256(term, mulNibble(a, tables[i]));
+        }
+        uint32_t zero = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+        if (N - k < 31) zero &= (2u << (N - k)) - 1u;  // points beyond alpha^(q-1)
+        while (zero != 0) {
+            const uint32_t lane = static_cast<uint32_t>(__builtin_ctz(zero));
+            zero &= zero - 1;
+            list[found++] = static_cast<uint8_t>(N - (k + lane));
+            if (found == d) return found;
+        }
+    }
+    return found;
+}
+
+}  // namespace nepdi::avx2

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gf/gf_arith.h"
 #include "rs/rs_kernels.h"
 #include "rs/row_tables.h"
 
@@ -16,27 +15,32 @@ namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 
-// v * Y lane by lane, with yb[b] = Y * x^b; bits above m - 1 are zero.
-inline uint64_t lanesTimes(uint64_t v, const uint64_t *yb, int32_t m) {
+// v * Y lane by lane, with yb[b] = Y * x^b; bits above M - 1 are zero.
+template <int M>
+inline uint64_t lanesTimes(uint64_t v, const uint64_t *yb) {
     uint64_t r = 0;
-    for (int32_t b = 0; b < m; ++b) {
+    for (int b = 0; b < M; ++b) {
         const uint64_t bit = (v >> b) & kOnes;
         r ^= ((bit << 8) - bit) & yb[b];
     }
     return r;
 }
 
+template <int M>
 void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t blocks, const uint8_t *roots, int32_t c,
                    uint8_t *S) {
-    const int32_t m = f->m;
+    const int32_t m = M;
     const int32_t nw = (c + 7) / 8;
-    // pw[d] = X^d lane by lane, d = 0 ... 8.
+    const uint32_t N = static_cast<uint32_t>(f->q - 1);
+    // pw[d] = X^d lane by lane, d = 0 ... 8 (roots are never zero).
     uint64_t pw[9][4] = {};
     for (int32_t i = 0; i < c; ++i) {
-        uint8_t p = 1;
+        const uint32_t l = f->logTable[roots[i]];
+        uint32_t e = 0;
         for (int d = 0; d <= 8; ++d) {
-            pw[d][i / 8] |= static_cast<uint64_t>(p) << (8 * (i % 8));
-            p = gfMul(f, p, roots[i]);
+            pw[d][i / 8] |= static_cast<uint64_t>(f->expTable[e]) << (8 * (i % 8));
+            e += l;
+            if (e >= N) e -= N;
         }
     }
     RowTable<4> rows[7];
@@ -50,7 +54,7 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t block
     for (int32_t blk = blocks - 1; blk >= 0; --blk) {
         const uint8_t *r = Rpad + 8 * blk;
         uint64_t acc[4];
-        for (int32_t w = 0; w < nw; ++w) acc[w] = lanesTimes(V[w], y8[w], m) ^ (kOnes * r[0]);
+        for (int32_t w = 0; w < nw; ++w) acc[w] = lanesTimes<M>(V[w], y8[w]) ^ (kOnes * r[0]);
         for (int d = 1; d < 8; ++d) {
             const uint64_t *lo = rows[d - 1].lo(r[d] & 15u);
             const uint64_t *hi = rows[d - 1].hi(r[d] >> 4);
@@ -71,7 +75,16 @@ void rsSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *R, int32_t
     const int32_t blocks = (n + 7) / 8;
     for (int32_t g = 0; g < count; g += 32) {
         const int32_t c = count - g < 32 ? count - g : 32;
-        syndromeGroup(f, Rpad, blocks, roots + g, c, S + g);
+        switch (f->m) {
+        case 1: syndromeGroup<1>(f, Rpad, blocks, roots + g, c, S + g); break;
+        case 2: syndromeGroup<2>(f, Rpad, blocks, roots + g, c, S + g); break;
+        case 3: syndromeGroup<3>(f, Rpad, blocks, roots + g, c, S + g); break;
+        case 4: syndromeGroup<4>(f, Rpad, blocks, roots + g, c, S + g); break;
+        case 5: syndromeGroup<5>(f, Rpad, blocks, roots + g, c, S + g); break;
+        case 6: syndromeGroup<6>(f, Rpad, blocks, roots + g, c, S + g); break;
+        case 7: syndromeGroup<7>(f, Rpad, blocks, roots + g, c, S + g); break;
+        default: syndromeGroup<8>(f, Rpad, blocks, roots + g, c, S + g); break;
+        }
     }
 }
 

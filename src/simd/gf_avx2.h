@@ -96,10 +96,11 @@ inline void constantTables(const NepsGFContext_8u *f, __m256i c, NibbleTable *ta
 
 // Lane-wise product v * c with kb[b] = c x^b for every lane's own c: the sum
 // of kb[b] over the bits b of v, each bit brought to the top of its byte.
-inline __m256i mulLanes(__m256i v, const __m256i *kb, int m) {
+template <int M>
+inline __m256i mulLanes(__m256i v, const __m256i *kb) {
     __m256i acc = _mm256_setzero_si256();
-    for (int s = m; s < 8; ++s) v = _mm256_add_epi8(v, v);
-    for (int b = m - 1; b >= 0; --b) {
+    for (int s = M; s < 8; ++s) v = _mm256_add_epi8(v, v);
+    for (int b = M - 1; b >= 0; --b) {
         acc = _mm256_xor_si256(acc, _mm256_blendv_epi8(_mm256_setzero_si256(), kb[b], v));
         v = _mm256_add_epi8(v, v);
     }

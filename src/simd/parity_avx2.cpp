@@ -81,14 +81,20 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
         uint64_t m = 0;
         std::memcpy(&m, msg + i, B);
         const uint64_t u = (m ^ static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(reg[0])))) & mask;
-        __m256i acc[W];
-        shiftDown<W, B>(reg, acc);
+        __m256i shifted[W];
+        shiftDown<W, B>(reg, shifted);
+        // The sum as a tree: the block's latency is what bounds this loop.
+        __m256i part[W][B];
         for (int s = 0; s < B; ++s) {
             const uint32_t byte = static_cast<uint32_t>(u >> (8 * s)) & 0xFFu;
             for (int w = 0; w < W; ++w)
-                acc[w] = _mm256_xor_si256(acc[w], _mm256_xor_si256(rows.lo[s][byte & 15u][w], rows.hi[s][byte >> 4][w]));
+                part[w][s] = _mm256_xor_si256(rows.lo[s][byte & 15u][w], rows.hi[s][byte >> 4][w]);
         }
-        for (int w = 0; w < W; ++w) reg[w] = acc[w];
+        for (int w = 0; w < W; ++w) {
+            for (int width = B; width > 1; width /= 2)
+                for (int s = 0; s < width / 2; ++s) part[w][s] = _mm256_xor_si256(part[w][s], part[w][s + width / 2]);
+            reg[w] = _mm256_xor_si256(shifted[w], part[w][0]);
+        }
     }
     for (int w = 0; w < W; ++w) _mm256_store_si256(reinterpret_cast<__m256i *>(cells + 32 * w), reg[w]);
     std::memcpy(parity, cells, static_cast<size_t>(t));

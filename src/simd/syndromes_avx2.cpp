@@ -43,6 +43,14 @@ NibbleTable squareTable(const NepsGFContext_8u *f) {
             _mm256_load_si256(reinterpret_cast<const __m256i *>(hi))};
 }
 
+// sum_l z[l] x^l lane by lane, Horner's rule from l = 15 down.
+template <int M>
+__m256i foldLanes(const __m256i *z, const __m256i *kb) {
+    __m256i s = z[15];
+    for (int l = 14; l >= 0; --l) s = _mm256_xor_si256(mulLanes<M>(s, kb), z[l]);
+    return s;
+}
+
 // c <= 32 roots; root i sits in lane i for i < h and in lane 16 + i - h after.
 void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t blocks, const uint8_t *roots, int32_t c,
                    uint8_t *S) {
@@ -78,8 +86,16 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t block
 
     __m256i kb[8];
     basisTimesX(f, X, kb);
-    __m256i s = W[15];
-    for (int l = 14; l >= 0; --l) s = _mm256_xor_si256(mulLanes(s, kb, f->m), W[l]);
+    __m256i s;
+    switch (f->m) {
+    case 2: s = foldLanes<2>(W, kb); break;
+    case 3: s = foldLanes<3>(W, kb); break;
+    case 4: s = foldLanes<4>(W, kb); break;
+    case 5: s = foldLanes<5>(W, kb); break;
+    case 6: s = foldLanes<6>(W, kb); break;
+    case 7: s = foldLanes<7>(W, kb); break;
+    default: s = foldLanes<8>(W, kb); break;
+    }
     _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), s);
     for (int32_t i = 0; i < c; ++i) S[i] = lanes[i < h ? i : 16 + i - h];
 }

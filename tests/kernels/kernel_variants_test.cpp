@@ -40,17 +40,13 @@ struct Variant {
     RootFn roots;
 };
 
-bool cpuHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 // The scalar variant, the one bound at load time, and AVX2 where it runs.
 std::vector<Variant> variants() {
     std::vector<Variant> v{{"scalar", nepdi::rsParityScalar, nepdi::rsSyndromeValuesScalar, nepdi::rsRootSearchScalar},
                            {"bound", nepdi::rsParity, nepdi::rsSyndromeValues, nepdi::rsRootSearch}};
 #if NEPDI_HAVE_AVX2
-    if (cpuHasAvx2())
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
         v.push_back({"avx2", nepdi::avx2::rsParity, nepdi::avx2::rsSyndromeValues, nepdi::avx2::rsRootSearch});
 #endif
     return v;

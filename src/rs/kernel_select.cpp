@@ -18,19 +18,24 @@ using ParityFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, co
 using SyndromeFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t, uint8_t *);
 using RootSearchFn = int32_t (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, int32_t, uint8_t *);
 
-bool cpuHasAvx2() {
+// Resolvers run while the loader relocates, before any sanitizer runtime is
+// ready: they may call nothing that needs relocation or instrumentation,
+// which __builtin_cpu_init and __builtin_cpu_supports do not. They have
+// external linkage (hidden, like every internal name) because not every
+// compiler accepts an ifunc whose resolver is static.
+#define NEPDI_RESOLVER __attribute__((used, no_sanitize("address", "undefined")))
+
+__attribute__((no_sanitize("address", "undefined"))) bool cpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 
 }  // namespace
 
-// Resolvers run before relocation is complete: they may call nothing that
-// needs it, which __builtin_cpu_init and __builtin_cpu_supports do not.
 extern "C" {
-static ParityFn nepdiResolveParity() { return cpuHasAvx2() ? avx2::rsParity : rsParityScalar; }
-static SyndromeFn nepdiResolveSyndromes() { return cpuHasAvx2() ? avx2::rsSyndromeValues : rsSyndromeValuesScalar; }
-static RootSearchFn nepdiResolveRootSearch() { return cpuHasAvx2() ? avx2::rsRootSearch : rsRootSearchScalar; }
+NEPDI_RESOLVER ParityFn nepdiResolveParity() { return cpuHasAvx2() ? avx2::rsParity : rsParityScalar; }
+NEPDI_RESOLVER SyndromeFn nepdiResolveSyndromes() { return cpuHasAvx2() ? avx2::rsSyndromeValues : rsSyndromeValuesScalar; }
+NEPDI_RESOLVER RootSearchFn nepdiResolveRootSearch() { return cpuHasAvx2() ? avx2::rsRootSearch : rsRootSearchScalar; }
 }
 
 void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,

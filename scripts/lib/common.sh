@@ -26,6 +26,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libfec-dev pkg-config clang libclang-rt
 configure_build() {
     local dir=$1
     shift
-    cmake -S "$NEPDI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 ||
-        { cat "$dir.configure.log"; return 1; }
+    mkdir -p "$dir"
+    cmake -S "$NEPDI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir/configure.log" 2>&1 ||
+        { cat "$dir/configure.log"; return 1; }
 }

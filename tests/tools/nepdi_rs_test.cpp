@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,7 @@ TEST_F(NepdiRs, RoundTripsKeepEveryByteAndTheDocumentedSize) {
         {def.payload() + 1, "", def},
         {1000003, "", def},
         {3 * 1048576 + 5, "-d 256", {255, 223, 256}},
+        {9 * 1048576 + 1, "-j 3", def},  // more than one batch of work
         // A shortened code over a field whose polynomial is irreducible but
         // not primitive, with another first root.
         {1001, "-n 20 -k 12 -d 3 -r 2 -p 0x11B", {20, 12, 3}},
@@ -150,7 +152,7 @@ TEST_F(NepdiRs, RoundTripsKeepEveryByteAndTheDocumentedSize) {
 }
 
 TEST_F(NepdiRs, PipesWorkInEveryDirection) {
-    Bytes in = randomBytes(200000, 7);
+    Bytes in = randomBytes(9 * 1048576 + 99, 7);
     write("in", in);
     // Fully streamed: the head copies cannot record the length.
     EXPECT_EQ(sh("cat in | \"$T\" encode -q - - | \"$T\" decode -q - - > out"), 0) << text("err");
@@ -171,7 +173,7 @@ TEST_F(NepdiRs, PipesWorkInEveryDirection) {
 
 TEST_F(NepdiRs, OutputIsTheSameForAnyThreadCount) {
     const Geometry g;
-    Bytes in = randomBytes(3 * 1048576 + 333, 11);
+    Bytes in = randomBytes(9 * 1048576 + 333, 11);
     write("in", in);
     ASSERT_EQ(tool("encode -q -j 1 in box1"), 0);
     ASSERT_EQ(tool("encode -q -j 7 in box7"), 0);
@@ -187,6 +189,77 @@ TEST_F(NepdiRs, OutputIsTheSameForAnyThreadCount) {
     ASSERT_EQ(tool("decode -j 13 bad out13"), 2);
     EXPECT_EQ(text("err"), report1);
     EXPECT_TRUE(read("out1") == read("out13"));
+}
+
+// Bitwise CRC-32C, independent of the tool's table and instruction variants.
+uint32_t crc32c(const uint8_t *p, size_t n, uint32_t crc = 0) {
+    uint32_t c = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int b = 0; b < 8; ++b) c = (c >> 1) ^ (0x82F63B78u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+uint64_t le(const uint8_t *p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+TEST_F(NepdiRs, ContainerBytesAreWhereTheFormatDocumentSaysTheyAre) {
+    struct Case {
+        std::string options;
+        Geometry g;
+        uint32_t poly;
+        int root;
+    };
+    // Depths below, at and above the 8-byte blocks the interleaver works in.
+    const Case cases[] = {
+        {"-n 20 -k 12 -d 3 -r 2 -p 0x11B", {20, 12, 3}, 0x11B, 2},
+        {"-n 20 -k 12 -d 9", {20, 12, 9}, 0x11D, 1},
+        {"", {255, 223, 32}, 0x11D, 1},
+        {"-n 255 -k 239 -d 17 -p 0x187 -r 7", {255, 239, 17}, 0x187, 7},
+    };
+    ASSERT_EQ(crc32c(reinterpret_cast<const uint8_t *>("123456789"), 9), 0xE3069283u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        const Geometry &g = c.g;
+        const size_t len = 3 * g.payload() + 5;
+        Bytes in = randomBytes(len, 2);
+        write("in", in);
+        ASSERT_EQ(tool("encode -q " + c.options + " in box"), 0);
+        Bytes box = read("box");
+        ASSERT_EQ(box.size(), g.containerSize(len));
+        for (size_t off : {size_t{0}, size_t{64}, box.size() - 64}) {
+            const uint8_t *h = box.data() + off;
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(h), 8), "NEPDIRS\x1A");
+            EXPECT_EQ(le(h + 8, 2), 1u);
+            EXPECT_EQ(le(h + 10, 2), 64u);
+            EXPECT_EQ(le(h + 12, 2), static_cast<uint64_t>(g.n));
+            EXPECT_EQ(le(h + 14, 2), static_cast<uint64_t>(g.k));
+            EXPECT_EQ(le(h + 16, 2), c.poly);
+            EXPECT_EQ(h[18], c.root);
+            EXPECT_EQ(le(h + 20, 4), static_cast<uint64_t>(g.depth));
+            EXPECT_EQ(le(h + 24, 8), len);
+            EXPECT_TRUE(std::all_of(h + 32, h + 60, [](uint8_t b) { return b == 0; }) && h[19] == 0);
+            EXPECT_EQ(le(h + 60, 4), crc32c(h, 60));
+        }
+        for (size_t grp = 0; grp < g.groups(len); ++grp) {
+            // Word j carries the group's data bytes j*k ... j*k + k - 1: the
+            // original, zero padding, then the group's check word.
+            Bytes data(static_cast<size_t>(g.depth * g.k));
+            for (int j = 0; j < g.depth; ++j)
+                for (int i = 0; i < g.k; ++i) data[static_cast<size_t>(j * g.k + i)] = box[g.at(grp, j, i)];
+            for (size_t x = 0; x < g.payload(); ++x) {
+                size_t o = grp * g.payload() + x;
+                ASSERT_EQ(data[x], o < len ? in[o] : 0) << "group " << grp << " data byte " << x;
+            }
+            uint8_t index[8];
+            for (int i = 0; i < 8; ++i) index[i] = static_cast<uint8_t>(grp >> (8 * i));
+            EXPECT_EQ(le(&data[g.payload()], 4), crc32c(index, 8, crc32c(data.data(), g.payload())));
+        }
+    }
 }
 
 // ------------------------------------------------------ damage and its bounds

@@ -1,6 +1,7 @@
 #include "checksum.h"
 
 #include <array>
+#include <cstring>
 
 namespace nepdirs {
 namespace {
@@ -23,10 +24,8 @@ constexpr Tables makeTables() {
 
 constexpr Tables kTables = makeTables();
 
-}  // namespace
-
-uint32_t crc32c(uint32_t crc, const uint8_t *data, size_t len) {
-    uint32_t c = ~crc;
+// Both variants take and return the register before the final inversion.
+uint32_t crcTables(uint32_t c, const uint8_t *data, size_t len) {
     while (len >= 8) {
         uint32_t lo = c ^ (static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
                            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);
@@ -37,7 +36,36 @@ uint32_t crc32c(uint32_t crc, const uint8_t *data, size_t len) {
         len -= 8;
     }
     while (len--) c = (c >> 8) ^ kTables[0][(c ^ *data++) & 0xFF];
-    return ~c;
+    return c;
+}
+
+#if defined(__x86_64__)
+// SSE4.2 has an instruction for exactly this CRC, eight bytes at a time.
+__attribute__((target("sse4.2"))) uint32_t crcHardware(uint32_t c, const uint8_t *data, size_t len) {
+    uint64_t c64 = c;
+    for (; len >= 8; data += 8, len -= 8) {
+        uint64_t v;
+        std::memcpy(&v, data, 8);
+        c64 = __builtin_ia32_crc32di(c64, v);
+    }
+    c = static_cast<uint32_t>(c64);
+    for (; len; --len) c = __builtin_ia32_crc32qi(c, *data++);
+    return c;
+}
+
+bool haveHardwareCrc() {
+    static const bool have = __builtin_cpu_supports("sse4.2");
+    return have;
+}
+#endif
+
+}  // namespace
+
+uint32_t crc32c(uint32_t crc, const uint8_t *data, size_t len) {
+#if defined(__x86_64__)
+    if (haveHardwareCrc()) return ~crcHardware(~crc, data, len);
+#endif
+    return ~crcTables(~crc, data, len);
 }
 
 }  // namespace nepdirs

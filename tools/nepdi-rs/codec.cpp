@@ -100,13 +100,18 @@ void Codec::encodeGroup(const uint8_t *payload, size_t len, uint64_t index, uint
     const size_t n = static_cast<size_t>(layout_.n), k = static_cast<size_t>(layout_.k);
     uint8_t checkBytes[kCheckBytes];
     putLE(checkBytes, groupCheck(payload, len, index), kCheckBytes);
-    // The group's data bytes are the payload then the check word; word j
-    // carries data bytes j*k ... j*k + k - 1.
+    // The group's data bytes are the payload, zero padding, then the check
+    // word; word j carries data bytes j*k ... j*k + k - 1.
     for (size_t j = 0; j < static_cast<size_t>(layout_.depth); ++j) {
         uint8_t *w = s.rows.data() + j * n;
-        for (size_t i = 0; i < k; ++i) {
-            size_t x = j * k + i;
-            w[i] = x < len ? payload[x] : x < layout_.groupPayload ? 0 : checkBytes[x - layout_.groupPayload];
+        const size_t x = j * k;
+        if (x + k <= len) {
+            std::memcpy(w, payload + x, k);
+        } else {
+            for (size_t i = 0; i < k; ++i)
+                w[i] = x + i < len ? payload[x + i]
+                       : x + i < layout_.groupPayload ? 0
+                                                       : checkBytes[x + i - layout_.groupPayload];
         }
         nepsRSEncode_8u(w, w, enc_, s.encBuf.data());
     }

@@ -13,6 +13,20 @@ namespace nepdirs {
 
 namespace {
 
+// Reads until buf holds `target` bytes or the input ends, growing buf as the
+// bytes arrive: a header may promise far more than the input holds.
+size_t readUpTo(Input &in, std::vector<uint8_t> &buf, size_t have, size_t target) {
+    while (have < target) {
+        size_t room = std::min(target, std::max(have + (size_t{64} << 10), 2 * buf.size()));
+        if (buf.size() < room) buf.resize(room);
+        size_t want = std::min(buf.size(), target) - have;
+        size_t got = in.read(buf.data() + have, want);
+        have += got;
+        if (got < want) break;
+    }
+    return have;
+}
+
 const char *kCopyName[3] = {"header copy 0 (offset 0)", "header copy 1 (offset 64)", "header copy 2 (the last 64 bytes)"};
 
 // Decodes batches of groups in order, keeps the statistics and writes the
@@ -23,8 +37,7 @@ public:
         : codec_(codec), lay_(codec.layout()), out_(out), stats_(stats), pool_(opt.threads) {
         for (unsigned i = 0; i < pool_.size(); ++i) scratch_.push_back(std::make_unique<Codec::Scratch>(codec));
         batch_ = std::max<size_t>(1, (size_t{8} << 20) / lay_.groupBytes);
-        for (auto &d : data_) d.resize(batch_ * lay_.groupData);
-        results_.resize(batch_);
+
     }
     ~BodyDecoder() {
         if (pending_.valid()) pending_.wait();
@@ -37,6 +50,8 @@ public:
     // for a truncated end. `length` clips the last group (kLengthUnknown: no clipping).
     void process(const uint8_t *disk, size_t avail, size_t groups, uint64_t length) {
         const uint64_t first = next_;
+        if (data_[cur_].size() < groups * lay_.groupData) data_[cur_].resize(groups * lay_.groupData);
+        if (results_.size() < groups) results_.resize(groups);
         uint8_t *data = data_[cur_].data();
         pool_.run(groups, [&](size_t i, unsigned w) {
             size_t off = i * lay_.groupBytes;
@@ -125,14 +140,28 @@ void noteCopies(const HeaderChoice &c, bool haveEnd, DecodeStats &stats) {
 void decodeKnown(Input &in, BodyDecoder &dec, const Layout &lay, uint64_t length, DecodeStats &stats,
                  Progress &progress) {
     const uint64_t groups = lay.groupCount(length);
-    std::vector<uint8_t> buf(dec.batchGroups() * lay.groupBytes);
+    // The next batch is read while the current one is decoded.
+    std::vector<uint8_t> buf[2];
+    std::future<size_t> nextRead;
+    uint64_t requested = 0;
+    auto startRead = [&](int b) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(dec.batchGroups(), groups - requested));
+        requested += want;
+        nextRead = std::async(std::launch::async,
+                              [&in, &buf, b, n = want * lay.groupBytes] { return readUpTo(in, buf[b], 0, n); });
+        return want;
+    };
+    int cur = 0;
+    size_t want = groups ? startRead(0) : 0;
     while (dec.groupsDone() < groups) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(dec.batchGroups(), groups - dec.groupsDone()));
-        size_t got = in.read(buf.data(), want * lay.groupBytes);
+        size_t got = nextRead.get();
+        const bool complete = got == want * lay.groupBytes;
+        if (complete && requested < groups) want = startRead(cur ^ 1);
         size_t present = (got + lay.groupBytes - 1) / lay.groupBytes;
-        if (present) dec.process(buf.data(), got, present, length);
+        if (present) dec.process(buf[cur].data(), got, present, length);
+        cur ^= 1;
         progress.update(dec.groupsDone() * lay.groupBytes);
-        if (got < want * lay.groupBytes) {
+        if (!complete) {
             // Groups that are not there at all are lost; a group cut short was
             // decoded with its missing bytes as erasures.
             const uint64_t missing = groups - dec.groupsDone();
@@ -158,11 +187,11 @@ void decodeKnown(Input &in, BodyDecoder &dec, const Layout &lay, uint64_t length
 void decodeUnknown(Input &in, BodyDecoder &dec, const Layout &lay, const Header &head, DecodeStats &stats,
                    Progress &progress) {
     const size_t batchBytes = dec.batchGroups() * lay.groupBytes;
-    std::vector<uint8_t> buf(batchBytes + kHeaderSize);
+    std::vector<uint8_t> buf;
     size_t have = 0;
     for (;;) {
-        have += in.read(buf.data() + have, buf.size() - have);
-        if (have == buf.size()) {
+        have = readUpTo(in, buf, have, batchBytes + kHeaderSize);
+        if (have == batchBytes + kHeaderSize) {
             dec.process(buf.data(), batchBytes, dec.batchGroups(), kLengthUnknown);
             std::memmove(buf.data(), buf.data() + batchBytes, kHeaderSize);
             have = kHeaderSize;

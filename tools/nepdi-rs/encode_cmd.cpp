@@ -36,22 +36,32 @@ int runEncode(Input &in, Output &out, const CodeParams &code, const RunOptions &
     for (unsigned i = 0; i < pool.size(); ++i) scratch.push_back(std::make_unique<Codec::Scratch>(*codec));
     const size_t batch = groupsPerBatch(lay);
     const size_t P = lay.groupPayload;
-    std::vector<uint8_t> inBuf(batch * P), outBuf[2] = {std::vector<uint8_t>(batch * lay.groupBytes),
-                                                       std::vector<uint8_t>(batch * lay.groupBytes)};
+    std::vector<uint8_t> inBuf[2] = {std::vector<uint8_t>(batch * P), std::vector<uint8_t>(batch * P)};
+    std::vector<uint8_t> outBuf[2] = {std::vector<uint8_t>(batch * lay.groupBytes),
+                                      std::vector<uint8_t>(batch * lay.groupBytes)};
     Progress progress("encode", announced == kLengthUnknown ? 0 : announced, opt.progress && !opt.quiet);
 
-    // The write of one batch overlaps the reading and encoding of the next.
+    // Reading the next batch and writing the previous one overlap the
+    // encoding of the current one.
     std::future<void> pending;
+    std::future<size_t> nextRead;
+    auto startRead = [&](int b) {
+        nextRead = std::async(std::launch::async, [&in, &inBuf, b] { return in.read(inBuf[b].data(), inBuf[b].size()); });
+    };
     uint64_t total = 0, groupIndex = 0;
     int cur = 0;
+    startRead(0);
     for (;;) {
-        size_t got = in.read(inBuf.data(), inBuf.size());
+        size_t got = nextRead.get();
         if (got == 0) break;
+        const bool last = got < inBuf[cur].size();
+        if (!last) startRead(cur ^ 1);
         size_t groups = (got + P - 1) / P;
         uint8_t *dst = outBuf[cur].data();
+        const uint8_t *src = inBuf[cur].data();
         pool.run(groups, [&](size_t g, unsigned w) {
             size_t len = std::min(P, got - g * P);
-            codec->encodeGroup(inBuf.data() + g * P, len, groupIndex + g, dst + g * lay.groupBytes, *scratch[w]);
+            codec->encodeGroup(src + g * P, len, groupIndex + g, dst + g * lay.groupBytes, *scratch[w]);
         });
         if (pending.valid()) pending.get();
         pending = std::async(std::launch::async, [&out, dst, n = groups * lay.groupBytes] { out.write(dst, n); });
@@ -60,7 +70,7 @@ int runEncode(Input &in, Output &out, const CodeParams &code, const RunOptions &
         groupIndex += groups;
         progress.update(total);
         if (total > kMaxLength) throw ToolError(kExitIO, "the input is too large");
-        if (got < inBuf.size()) break;
+        if (last) break;
     }
     if (pending.valid()) pending.get();
 

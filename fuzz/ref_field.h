@@ -5,6 +5,7 @@
 #define NEPDI_FUZZ_REF_FIELD_H
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace fuzz {
@@ -47,23 +48,42 @@ inline bool bitIrreducible(uint64_t f) {
     return true;
 }
 
+// Carry-less product of a and b reduced modulo the degree-m polynomial.
+inline uint8_t clmulMod(uint8_t a, uint8_t b, int m, uint32_t poly) {
+    uint32_t r = 0;
+    for (int i = 0; i < m; ++i)
+        if (b >> i & 1) r ^= static_cast<uint32_t>(a) << i;
+    for (int i = 2 * m - 2; i >= m; --i)
+        if (r >> i & 1) r ^= poly << (i - m);
+    return static_cast<uint8_t>(r);
+}
+
+// Every carry-less product of one field, worked out once per process: the
+// targets meet the same few fields over and over, and the reference must not
+// be what limits the executions per second.
+inline const uint8_t *productTable(int m, uint32_t poly) {
+    static std::map<uint32_t, std::vector<uint8_t>> tables;
+    std::vector<uint8_t> &t = tables[poly];
+    if (t.empty()) {
+        t.resize(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+                t[a * 256 + b] = clmulMod(static_cast<uint8_t>(a), static_cast<uint8_t>(b), m, poly);
+    }
+    return t.data();
+}
+
 // The field GF(2^m) given by the bit pattern of its polynomial (bit m set).
 struct RefField {
     int m = 0;
     int q = 0;
     uint32_t poly = 0;
+    const uint8_t *products = nullptr;
 
     RefField() = default;
-    RefField(int m_, uint32_t poly_) : m(m_), q(1 << m_), poly(poly_) {}
+    RefField(int m_, uint32_t poly_) : m(m_), q(1 << m_), poly(poly_), products(productTable(m_, poly_)) {}
 
-    uint8_t mul(uint8_t a, uint8_t b) const {
-        uint32_t r = 0;
-        for (int i = 0; i < m; ++i)
-            if (b >> i & 1) r ^= static_cast<uint32_t>(a) << i;
-        for (int i = 2 * m - 2; i >= m; --i)
-            if (r >> i & 1) r ^= poly << (i - m);
-        return static_cast<uint8_t>(r);
-    }
+    uint8_t mul(uint8_t a, uint8_t b) const { return products[a * 256 + b]; }
 
     // a^e for e >= 0, with a^0 = 1 (0^0 included).
     uint8_t pow(uint8_t a, uint64_t e) const {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -149,6 +150,12 @@ struct CodeCase {
     int32_t n, k;
     uint8_t root;
 };
+
+// Named, so that GoogleTest does not print the case's padding bytes.
+void PrintTo(const CodeCase &c, std::ostream *os) {
+    *os << "GF(2^" << c.m << ")/0x" << std::hex << c.poly << std::dec << " (" << c.n << ", " << c.k << "), root "
+        << int{c.root};
+}
 
 class SharedCodec : public ::testing::TestWithParam<CodeCase> {};
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <vector>
@@ -73,6 +74,7 @@ int runEncode(Input &in, Output &out, const CodeParams &code, const RunOptions &
         if (last) break;
     }
     if (pending.valid()) pending.get();
+    progress.finish();
 
     h.length = total;
     uint8_t tail[kHeaderSize];
@@ -93,7 +95,11 @@ int runEncode(Input &in, Output &out, const CodeParams &code, const RunOptions &
         log << "nepdi-rs encode: " << describeCode(code) << "\n"
             << "  " << total << " bytes in " << groupIndex << " groups of " << lay.depth << " code words; container "
             << size << " bytes";
-        if (total) log << " (+" << (100.0 * static_cast<double>(size - total) / static_cast<double>(total)) << "%)";
+        if (total) {
+            char pct[32];
+            std::snprintf(pct, sizeof pct, " (+%.1f%%)", 100.0 * static_cast<double>(size - total) / static_cast<double>(total));
+            log << pct;
+        }
         log << "\n  repairable: up to " << (lay.n - lay.k) / 2 << " damaged bytes in every code word, any burst of up to "
             << static_cast<uint64_t>(lay.depth) * static_cast<uint64_t>((lay.n - lay.k) / 2) << " bytes\n";
     }

@@ -100,8 +100,10 @@ Progress::Progress(const char *label, uint64_t total, bool allowed)
     start_ = last_ = std::chrono::steady_clock::now();
 }
 
-Progress::~Progress() {
+void Progress::finish() {
     if (drawn_) std::fprintf(stderr, "\r\033[K");
+    drawn_ = false;
+    enabled_ = false;
 }
 
 void Progress::update(uint64_t done) {

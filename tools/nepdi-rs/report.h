@@ -52,8 +52,10 @@ std::string polyText(uint32_t poly);
 class Progress {
 public:
     Progress(const char *label, uint64_t total, bool allowed);
-    ~Progress();
+    ~Progress() { finish(); }
     void update(uint64_t done);
+    // Clears the bar, so that a report can follow on a clean line.
+    void finish();
 
 private:
     const char *label_;

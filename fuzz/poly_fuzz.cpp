@@ -43,6 +43,7 @@ struct Expect {
     const NepsGFContext_8u *field2 = nullptr;
     bool loose = false;  // only the form of the result is known
     std::vector<const NepsGFContext_8u *> looseFields;
+    bool mayRefuseRange = false;  // nepErrRange, nothing written, is allowed too
 };
 
 Expect fail(NepStatus status) {
@@ -70,7 +71,7 @@ public:
                            p->degree == 0 && p->coeffs == b.mem + 32 && p->coeffs[0] == 0,
                        "initialised layout");
             const int32_t degree = in.range(0, maxDegree);
-            const int32_t q = fieldOf(0).q;
+            const int32_t q = refOf(p).q;
             for (int32_t i = 0; i <= degree; ++i) scratch_[i] = in.element(q);
             FUZZ_CHECK(nepsPolyGFSetCoeffs_8u(scratch_, degree, p) == nepOk, "initial coefficients");
         }
@@ -129,7 +130,8 @@ private:
     }
 
     void checkResult(const char *name, NepStatus st, const Expect &want) {
-        FUZZ_CHECK(st == want.status, "%s gave %d, want %d", name, st, want.status);
+        const bool refused = want.mayRefuseRange && st == nepErrRange;
+        FUZZ_CHECK(st == want.status || refused, "%s gave %d, want %d", name, st, want.status);
         for (int i = 0; i < kObjects; ++i) {
             const bool written = st == nepOk && (i == want.dest || i == want.dest2);
             if (!written) {
@@ -698,12 +700,17 @@ private:
     }
 
     // Over mixed fields the value has no meaning; the result must still be
-    // a normalised polynomial within R's capacity, on one of the fields.
+    // a normalised polynomial within R's capacity, on one of the fields. When
+    // the fields differ in size, a remainder formed in a larger one may hold
+    // bytes outside a smaller one's tables: the call may then refuse with
+    // nepErrRange, writing nothing.
     Expect gcdExpectChecked(const std::vector<Poly *> &p) {
         Expect e = gcdExpect(p);
         if (e.status == nepOk && !gcdFieldsAgree_) {
             e.loose = true;
             e.looseFields = {p[0]->field, p[1]->field, p[2]->field};
+            const int32_t qa = p[0]->field->q, qb = p[1]->field->q, qr = p[2]->field->q;
+            e.mayRefuseRange = qa != qb || qb != qr;
         }
         return e;
     }

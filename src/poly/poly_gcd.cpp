@@ -23,6 +23,25 @@ inline void copyInto(Poly *dst, const Poly *src, int32_t degree) {
     dst->degree = degree;
 }
 
+// Euclid's loop as the shared one runs it, on three stack buffers, but each
+// step first makes sure that dividend and divisor are elements of the
+// dividend's field: when the operands' fields differ in size, a remainder
+// formed in the larger field can hold bytes that the smaller field's tables
+// have no entry for. Null when that happens (nothing has been written to the
+// caller's objects yet); otherwise the buffer holding the result.
+Poly *checkedEuclidLoop(Poly *s, Poly *q, Poly *r) {
+    for (;;) {
+        const int32_t fieldQ = s->field->q;
+        if (!storedSlotsBelowQ(s, fieldQ) || !storedSlotsBelowQ(q, fieldQ)) return nullptr;
+        polyRemainder(s, q, q->degree, r);
+        if (polyIsZero(r)) return q;
+        Poly *oldS = s;
+        s = q;
+        q = r;
+        r = oldS;
+    }
+}
+
 }  // namespace
 
 NEPDI_EXPORT NepStatus nepsPolyGFGCD_8u(const NepsPolyGFContext_8u *pA, const NepsPolyGFContext_8u *pB,
@@ -44,19 +63,22 @@ NEPDI_EXPORT NepStatus nepsPolyGFGCD_8u(const NepsPolyGFContext_8u *pA, const Ne
     NEP_CHECK((zeroA && dB >= cap) || (zeroB && dA >= cap), nepErrCapacity);
 
     // The operands are read only here, before pR is first written, so pR may
-    // be either of them.
+    // be either of them. The third buffer stands in for pR (its field
+    // included) until the result is known, so a step that meets a byte
+    // outside its field can still fail with pR untouched.
     uint8_t slotsA[kWorkSlots];
     uint8_t slotsB[kWorkSlots];
+    uint8_t slotsR[kWorkSlots];
     Poly workA = polyView(slotsA, kWorkSlots, pA->field);
     Poly workB = polyView(slotsB, kWorkSlots, pB->field);
+    Poly workR = polyView(slotsR, kWorkSlots, pR->field);
     copyInto(&workA, pA, dA);
     copyInto(&workB, pB, dB);
 
-    const Poly *result = zeroB ? &workA : euclidLoop(&workA, &workB, pR);
-    if (result != pR) {
-        copyInto(pR, result, result->degree);
-        pR->field = result->field;
-    }
+    const Poly *result = zeroB ? &workA : checkedEuclidLoop(&workA, &workB, &workR);
+    NEP_CHECK(result == nullptr, nepErrRange);
+    copyInto(pR, result, result->degree);
+    if (result != &workR) pR->field = result->field;
     normalizeDegree(pR);
     return nepOk;
 }

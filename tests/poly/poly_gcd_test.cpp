@@ -86,6 +86,24 @@ TEST(PolyGCD, RangeUsesTheSmallestFieldInvolved) {
     EXPECT_EQ(nepsPolyGFGCD_8u(a.p(), b.p(), r256.p()), nepOk);
 }
 
+// Operands below the smallest q, but fields of different sizes: x^2 + 2 mod
+// (x + 3) in GF(256) leaves 7, which the next step would divide in GF(4),
+// whose tables have no entry for it.
+TEST(PolyGCD, RemainderOutsideTheNextDividendsFieldIsRefused) {
+    Field f4(allFields()[1]), f256(allFields()[3]);
+    PolyBuf a(f256.get(), 4), b(f4.get(), 4), r(f4.get(), 4);
+    a.set({2, 0, 1});
+    b.set({3, 1});
+    const Bytes before = r.mem;
+    EXPECT_EQ(nepsPolyGFGCD_8u(a.p(), b.p(), r.p()), nepErrRange);
+    EXPECT_EQ(r.mem, before);
+    // The same operands in one field are fine: the gcd is the constant 7.
+    PolyBuf b256(f256.get(), 4), r256(f256.get(), 4);
+    b256.set({3, 1});
+    ASSERT_EQ(nepsPolyGFGCD_8u(a.p(), b256.p(), r256.p()), nepOk);
+    EXPECT_EQ(r256.slots(), (Bytes{7}));
+}
+
 TEST(PolyGCD, ResultMayBeAnOperand) {
     Field f(allFields()[2]);
     const Bytes A = {1, 0, 1}, B = {6, 6};  // gcd 6x + 6

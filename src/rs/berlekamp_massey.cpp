@@ -1,86 +1,86 @@
 // The Berlekamp-Massey iteration started from the erasure locator.
 #include <cstdint>
+#include <cstring>
 
-#include "gf/gf_arith.h"
+#include "rs/log_tables.h"
 #include "rs/rs_steps.h"
 
 namespace nepdi {
 
-namespace {
-
-// dst := a * p, normalised (a != 0).
-void scaleInto(const NepsGFContext_8u *f, uint8_t a, const Poly *p, Poly *dst) {
-    for (int32_t t = 0; t <= p->degree; ++t) dst->coeffs[t] = gfMul(f, a, p->coeffs[t]);
-    dst->degree = p->degree;
-    normalizeDegree(dst);
-}
-
-// p := x * p, top down.
-void shiftUp(Poly *p) {
-    for (int32_t t = p->degree; t >= 0; --t) p->coeffs[t + 1] = p->coeffs[t];
-    p->coeffs[0] = 0;
-    p->degree += 1;
-    normalizeDegree(p);
-}
-
-}  // namespace
-
-void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, Poly *Lambda, Poly *C, const Poly *S) {
-    const NepsGFContext_8u *f = rs->pGF;
+void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
+                       const Poly *S) {
     const int32_t nk = rsParityLen(rs);
     uint8_t *lam = Lambda->coeffs;
     const uint8_t *syn = S->coeffs;
+    uint8_t *c = C->coeffs;
 
-    // T is the textbook x*B(x); its degree stays within n-k+1 <= 255.
-    uint8_t tSlots[256];
-    Poly T = polyView(tSlots, 256, f);
-    tSlots[0] = 0;
-    for (int32_t t = 0; t <= Lambda->degree; ++t) tSlots[t + 1] = lam[t];
-    T.degree = Lambda->degree + 1;
-    normalizeDegree(&T);
+    // The syndromes never change: their logs once. S's slots above its
+    // normalised degree hold the zero syndromes.
+    uint16_t ls[256];
+    for (int32_t t = 0; t <= nk; ++t) ls[t] = lt.lg[syn[t]];
+
+    // T is the textbook x*B(x), its degree within n-k+1 <= 255. Multiplying
+    // by x moves its start one slot down instead of moving every slot, so it
+    // starts high enough for n-k such moves.
+    uint8_t tBuf[2 * 256 + 2];
+    uint8_t *T = tBuf + 257;
+    T[0] = 0;
+    std::memcpy(T + 1, lam, static_cast<size_t>(Lambda->degree) + 1);
+    int32_t dT = Lambda->degree + 1;
 
     const int32_t e = Lambda->degree;
     int32_t L = e;
     for (int32_t i = e + 1; i <= nk; ++i) {
-        // Discrepancy of the current locator against syndrome i. S's slots
-        // above its normalised degree hold the zero syndromes.
+        const int32_t dl = Lambda->degree;
+        // Discrepancy of the current locator against syndrome i.
         uint8_t delta = 0;
-        for (int32_t t = 0; t <= Lambda->degree; ++t) delta ^= gfMul(f, lam[t], syn[i - t]);
+        for (int32_t t = 0; t <= dl; ++t) delta ^= lt.ex[lt.lg[lam[t]] + ls[i - t]];
         if (delta != 0) {
             // C(x) <- Lambda(x) + delta * T(x)
-            scaleInto(f, delta, &T, C);
-            const int32_t dl = Lambda->degree;
-            const int32_t dc = C->degree;
-            const int32_t top = dl > dc ? dl : dc;
-            for (int32_t t = 0; t <= top; ++t) {
-                const uint8_t a = t <= dl ? lam[t] : 0;
-                const uint8_t b = t <= dc ? C->coeffs[t] : 0;
-                C->coeffs[t] = static_cast<uint8_t>(a ^ b);
-            }
-            C->degree = top;
+            const uint32_t ld = lt.lg[delta];
+            const int32_t lo = dl < dT ? dl : dT;
+            for (int32_t t = 0; t <= lo; ++t) c[t] = static_cast<uint8_t>(lam[t] ^ lt.mulLog(ld, T[t]));
+            for (int32_t t = lo + 1; t <= dT; ++t) c[t] = lt.mulLog(ld, T[t]);
+            for (int32_t t = lo + 1; t <= dl; ++t) c[t] = lam[t];
+            C->degree = dl > dT ? dl : dT;
             normalizeDegree(C);
             if (2 * L < i + e) {
                 // The register grows: T(x) <- Lambda(x) / delta, from the old Lambda.
-                scaleInto(f, gfInv(f, delta), Lambda, &T);
+                const uint32_t li = lt.invLog(delta);
+                for (int32_t t = 0; t <= dl; ++t) T[t] = lt.mulLog(li, lam[t]);
+                dT = dl;
                 L = i + e - L;
             }
-            for (int32_t t = 0; t <= C->degree; ++t) lam[t] = C->coeffs[t];
+            std::memcpy(lam, c, static_cast<size_t>(C->degree) + 1);
             Lambda->degree = C->degree;
         }
-        // T(x) <- x * T(x)
-        shiftUp(&T);
+        // T(x) <- x * T(x); T is never the zero polynomial.
+        --T;
+        T[0] = 0;
+        ++dT;
     }
 
     // Evaluator: C <- Lambda * S mod x^(n-k+1).
     const int32_t dl = Lambda->degree;
     const int32_t ds = S->degree;
     const int32_t D = dl + ds > nk ? nk : dl + ds;
-    uint8_t *c = C->coeffs;
-    for (int32_t t = 0; t <= D; ++t) c[t] = 0;
+    uint16_t ll[256];
+    for (int32_t t = 0; t <= dl; ++t) ll[t] = lt.lg[lam[t]];
+    std::memset(c, 0, static_cast<size_t>(D) + 1);
     C->degree = D;
-    for (int32_t u = 0; u <= ds && u <= D; ++u)
-        for (int32_t t = 0; t <= dl && u + t <= D; ++t) c[u + t] ^= gfMul(f, lam[t], syn[u]);
+    for (int32_t u = 0; u <= ds && u <= D; ++u) {
+        const uint32_t lsu = ls[u];
+        const int32_t top = dl < D - u ? dl : D - u;
+        uint8_t *cu = c + u;
+        for (int32_t t = 0; t <= top; ++t) cu[t] ^= lt.ex[ll[t] + lsu];
+    }
     normalizeDegree(C);
+}
+
+void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, Poly *Lambda, Poly *C, const Poly *S) {
+    GfLogTables lt;
+    lt.build(rs->pGF);
+    rsBerlekampMassey(rs, lt, Lambda, C, S);
 }
 
 }  // namespace nepdi

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gf/gf_arith.h"
+#include "rs/log_tables.h"
 #include "rs/rs_steps.h"
 
 namespace nepdi {
@@ -40,37 +41,62 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const uint8_t
     return true;
 }
 
-bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, Poly *R, const Poly *D, const Poly *Omega,
-                     const uint8_t *list, int32_t c, const uint8_t *synd) {
+bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *R, const Poly *D,
+                     const Poly *Omega, const uint8_t *list, int32_t c, const uint8_t *synd) {
     const NepsGFContext_8u *f = rs->pGF;
-    const int32_t q = f->q;
     const int32_t m = f->m;
-    const uint8_t *expT = f->expTable;
+    const uint32_t N = lt.N;
     // With S's constant 1, Omega(Xi) is Xi times the textbook evaluator, and
     // the first root r = alpha^m0 shifts the exponent: X^(2 - m0).
     int32_t E = 2 - f->logTable[rsRoots(rs)[0]];
-    while (E < 0) E += q - 1;
+    while (E < 0) E += static_cast<int32_t>(N);
     E = static_cast<int32_t>(foldModOrder(static_cast<uint32_t>(E), m));
+
+    // Omega and D are evaluated at the same points, so they share the powers
+    // of Xi: coefficient logs once, padded with the zero log to one length.
+    const int32_t dO = Omega->degree;
+    const int32_t dD = D->degree;
+    const int32_t top = dO > dD ? dO : dD;
+    uint16_t lO[256];
+    uint16_t lD[256];
+    for (int32_t t = 0; t <= top; ++t) {
+        lO[t] = t <= dO ? lt.lg[Omega->coeffs[t]] : lt.Z;
+        lD[t] = t <= dD ? lt.lg[D->coeffs[t]] : lt.Z;
+    }
 
     // Every value first: R stays untouched if any of them cannot be formed.
     uint8_t values[256] = {};
     for (int32_t i = 0; i < c; ++i) {
-        const int32_t j = list[i];
-        const uint8_t Xi = expT[q - 1 - j];
-        const uint8_t delta = hornerEval(f, D->coeffs, D->degree, Xi);
+        const uint32_t j = list[i];
+        // Xi = alpha^(N - j), j < n <= N.
+        const uint32_t lx = j == 0 ? 0 : N - j;
+        uint8_t num = 0;
+        uint8_t delta = 0;
+        uint32_t pw = 0;
+        for (int32_t t = 0; t <= top; ++t) {
+            num ^= lt.ex[lO[t] + pw];
+            delta ^= lt.ex[lD[t] + pw];
+            pw += lx;
+            pw = pw >= N ? pw - N : pw;
+        }
         // A repeated root of the errata locator: its derivative vanishes there.
         if (delta == 0) return false;
-        const uint8_t num = hornerEval(f, Omega->coeffs, Omega->degree, Xi);
-        uint8_t Y = 0;
-        if (num != 0) {
-            const uint8_t XE = E == 0 ? 1 : expT[foldModOrder(static_cast<uint32_t>(j * E), m)];
-            Y = gfDiv(f, gfMul(f, XE, num), delta);
-        }
-        values[i] = Y;
+        // Y = Xi^E * num / delta, the exponents summed before the one lookup
+        // that also maps num = 0 to 0.
+        uint32_t a = (E == 0 ? 0u : foldModOrder(j * static_cast<uint32_t>(E), m)) + N - lt.lg[delta];
+        a = a >= N ? a - N : a;
+        values[i] = lt.ex[a + lt.lg[num]];
     }
     if (synd != nullptr && !rsCorrectionsClearSyndromes(rs, synd, list, values, c)) return false;
     for (int32_t i = 0; i < c; ++i) R->coeffs[list[i]] = static_cast<uint8_t>(R->coeffs[list[i]] ^ values[i]);
     return true;
+}
+
+bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, Poly *R, const Poly *D, const Poly *Omega,
+                     const uint8_t *list, int32_t c, const uint8_t *synd) {
+    GfLogTables lt;
+    lt.build(rs->pGF);
+    return rsCorrectErrata(rs, lt, R, D, Omega, list, c, synd);
 }
 
 }  // namespace nepdi

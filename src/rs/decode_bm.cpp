@@ -35,11 +35,13 @@ NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numEr
     uint8_t synd[256];
     std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
 
+    GfLogTables lt;
+    lt.build(f);
     polySetZero(&C);
     Lambda.coeffs[0] = 1;
     Lambda.degree = 0;
-    if (e > 0) rsErasureLocator(pRS, &Lambda, pErasures, e);
-    rsBerlekampMassey(pRS, &Lambda, &C, &S);
+    if (e > 0) rsErasureLocator(pRS, lt, &Lambda, pErasures, e);
+    rsBerlekampMassey(pRS, lt, &Lambda, &C, &S);
 
     uint8_t *list = S.coeffs;
     const int32_t found = rsFindRoots(pRS, &Lambda, list);
@@ -47,7 +49,7 @@ NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numEr
     bool ok = found == Lambda.degree;
     if (ok) {
         rsDerivative(&Lambda);
-        ok = rsCorrectErrata(pRS, &R, &Lambda, &C, list, found, synd);
+        ok = rsCorrectErrata(pRS, lt, &R, &Lambda, &C, list, found, synd);
     }
     if (!ok) {
         rsLeaveWord(pRS, &R, pCodeWord);

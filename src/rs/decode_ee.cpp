@@ -42,6 +42,8 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
     uint8_t synd[256];
     std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
 
+    GfLogTables lt;
+    lt.build(f);
     polySetZero(&Omega);
     polySetZero(&Lambda);
     for (int32_t t = 0; t <= nk; ++t) M.coeffs[t] = 0;
@@ -50,12 +52,12 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
 
     if (e > 0) {
         // T(x) = S(x) * Gamma(x) mod x^(n-k+1).
-        rsErasureLocator(pRS, &S, pErasures, e);
+        rsErasureLocator(pRS, lt, &S, pErasures, e);
         for (int32_t t = S.degree + 1; t <= nk; ++t) S.coeffs[t] = 0;
         S.degree = nk;
         normalizeDegree(&S);
     }
-    rsEuclid(&Lambda, &Omega, &S, &M, (nk + e) / 2);
+    rsEuclid(lt, &Lambda, &Omega, &S, &M, (nk + e) / 2);
 
     uint8_t *list = S.coeffs;
     const int32_t found = rsFindRoots(pRS, &Lambda, list);
@@ -65,12 +67,12 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
             // Join the erasures back in: positions after the found ones, and
             // Psi = Lambda * Gamma.
             for (int32_t i = 0; i < e; ++i) list[found + i] = static_cast<uint8_t>(n - 1 - pErasures[i]);
-            rsErasureLocator(pRS, &Lambda, pErasures, e);
+            rsErasureLocator(pRS, lt, &Lambda, pErasures, e);
         }
         rsDerivative(&Lambda);
         // A zero derivative here means a repeated root of Psi: an erasure
         // listed twice, or an error found at an erased position.
-        ok = rsCorrectErrata(pRS, &R, &Lambda, &Omega, list, found + e, synd);
+        ok = rsCorrectErrata(pRS, lt, &R, &Lambda, &Omega, list, found + e, synd);
     }
     if (!ok) {
         rsLeaveWord(pRS, &R, pCodeWord);

@@ -9,6 +9,7 @@
 
 #include "nepdi.h"
 #include "poly/poly_core.h"
+#include "rs/log_tables.h"
 
 namespace nepdi {
 
@@ -42,6 +43,10 @@ void rsSyndromes(const NepsRSDecodeContext_8u *rs, const Poly *R, Poly *S);
 
 // P := P * prod (1 + X_p x) over the list, X_p = alpha^(n-1-p), in place.
 // P needs capacity deg P + e + 1.
+// The decoders pass the log tables they built once; the shorter form builds
+// its own (as do the other steps' shorter forms).
+void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
+                      int32_t e);
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, Poly *P, const int32_t *pErasures, int32_t e);
 
 // Powers j < n with L(alpha^-j) = 0, at most deg L of them; returns the count.
@@ -56,6 +61,8 @@ void rsDerivative(Poly *L);
 // makes sure the corrected word is a code word. Returns false, with R
 // untouched, on a zero derivative value or when the corrections would leave a
 // syndrome nonzero.
+bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *R, const Poly *D,
+                     const Poly *Omega, const uint8_t *list, int32_t c, const uint8_t *synd);
 bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, Poly *R, const Poly *D, const Poly *Omega,
                      const uint8_t *list, int32_t c, const uint8_t *synd);
 
@@ -68,12 +75,14 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const uint8_t
 
 // Berlekamp-Massey from the erasure locator: Lambda is 1 or Gamma on entry,
 // the errata locator on return; C (scratch) ends as Lambda * S mod x^(n-k+1).
+void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
+                       const Poly *S);
 void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, Poly *Lambda, Poly *C, const Poly *S);
 
 // Euclid on M = x^(n-k+1) and T, stopping at the first remainder of degree
 // at most te: Lambda := U, Omega := that remainder. T, Omega and M are
 // overwritten as remainders rotate through them; Lambda also holds quotients.
-void rsEuclid(Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te);
+void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te);
 
 // Both decoders, identical up to the locator search: shared entry checks.
 NepStatus rsDecodeChecks(const int32_t *pErasures, int32_t numErasures, const uint8_t *pCodeWord,

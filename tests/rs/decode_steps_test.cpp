@@ -3,7 +3,9 @@
 // word, a root outside a shortened word, and the value step's refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "rs/rs_steps.h"
@@ -127,4 +129,39 @@ TEST(RsSteps, ValueStepRefusesARepeatedRootAndLeavesR) {
     const uint8_t list[] = {15, 15};
     EXPECT_FALSE(nepdi::rsCorrectErrata(code.dec(), &R, &psi, &omega, list, 2, nullptr));
     EXPECT_EQ(rSlots, std::vector<uint8_t>(20, 0x11));
+}
+
+// The word moves in eight-byte blocks with a byte tail: every length around
+// the block sizes, from a separate word and in place, must reverse exactly
+// and come back unchanged, without touching the byte after the word.
+TEST(RsSteps, WordLoadAndStoreReverseAtEveryLength) {
+    std::mt19937 rng(7);
+    for (int32_t n = 2; n <= 255; n = n < 40 ? n + 1 : n + 43) {
+        NepsRSDecodeContext_8u rs{};
+        rs.codeLen = n;
+        std::vector<uint8_t> word(static_cast<size_t>(n) + 1);
+        for (auto &b : word) b = static_cast<uint8_t>(rng());
+        const uint8_t guard = word[static_cast<size_t>(n)];
+        std::vector<uint8_t> want(word.begin(), word.begin() + n);
+        std::reverse(want.begin(), want.end());
+
+        std::vector<uint8_t> slots(static_cast<size_t>(n) + 1, 0xEE);
+        Poly R = polyView(slots.data(), n, nullptr);
+        nepdi::rsLoadWord(&rs, word.data(), &R);
+        EXPECT_EQ(R.degree, n - 1);
+        EXPECT_EQ(std::vector<uint8_t>(slots.begin(), slots.begin() + n), want) << "load, n = " << n;
+        EXPECT_EQ(slots[static_cast<size_t>(n)], 0xEE);
+        std::vector<uint8_t> back(static_cast<size_t>(n) + 1, 0xEE);
+        nepdi::rsStoreWord(&rs, &R, back.data());
+        EXPECT_TRUE(std::equal(back.begin(), back.begin() + n, word.begin())) << "store, n = " << n;
+        EXPECT_EQ(back[static_cast<size_t>(n)], 0xEE);
+
+        std::vector<uint8_t> inPlace = word;
+        Poly W = polyView(inPlace.data(), n, nullptr);
+        nepdi::rsLoadWord(&rs, inPlace.data(), &W);
+        EXPECT_EQ(std::vector<uint8_t>(inPlace.begin(), inPlace.begin() + n), want) << "in place, n = " << n;
+        nepdi::rsStoreWord(&rs, &W, inPlace.data());
+        EXPECT_EQ(inPlace, word) << "in place back, n = " << n;
+        EXPECT_EQ(inPlace[static_cast<size_t>(n)], guard);
+    }
 }

@@ -1,6 +1,7 @@
 // Error and erasure values (Forney's rule for the 1 + S form), the check that
 // the corrected word is a code word, and the correction in place.
 #include <cstdint>
+#include <cstring>
 
 #include "gf/gf_arith.h"
 #include "rs/log_tables.h"
@@ -8,37 +9,57 @@
 
 namespace nepdi {
 
-bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const uint8_t *synd, const uint8_t *list,
-                                 const uint8_t *values, int32_t c) {
+bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
+                                 const uint8_t *list, const uint8_t *values, int32_t c) {
     const NepsGFContext_8u *f = rs->pGF;
-    const int32_t N = f->q - 1;
+    const uint32_t N = lt.N;
     const int32_t nk = rsParityLen(rs);
-    const uint8_t *expT = f->expTable;
-    const uint8_t *logT = f->logTable;
+    const uint8_t *ex = lt.ex;
     // A value Y at power j adds Y * roots[i]^j to syndrome i, and
     // log roots[i] = m0 + i, so its exponent starts at log Y + j*m0 and grows
     // by j from one syndrome to the next: no multiplication per term.
-    const uint32_t m0 = logT[rsRoots(rs)[0]];
-    uint8_t expo[256];
-    uint8_t step[256];
+    const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
+    uint32_t expo[256];
+    uint32_t step[256];
     int32_t live = 0;
     for (int32_t i = 0; i < c; ++i) {
         if (values[i] == 0) continue;
         step[live] = list[i];
-        expo[live] = static_cast<uint8_t>(foldModOrder(logT[values[i]] + m0 * list[i], f->m));
+        expo[live] = foldModOrder(lt.lg[values[i]] + m0 * list[i], f->m);
         ++live;
     }
-    for (int32_t i = 0; i < nk; ++i) {
-        uint8_t s = synd[i];
-        for (int32_t l = 0; l < live; ++l) {
-            s = static_cast<uint8_t>(s ^ expT[expo[l]]);
-            int32_t x = expo[l] + step[l];
-            if (x >= N) x -= N;
-            expo[l] = static_cast<uint8_t>(x);
+    uint8_t acc[256];
+    std::memcpy(acc, synd, static_cast<size_t>(nk));
+    // Four corrections per pass over the syndromes: four independent exponent
+    // chains, and one load and store of each syndrome per four terms.
+    int32_t l = 0;
+    for (; l + 4 <= live; l += 4) {
+        uint32_t x0 = expo[l], x1 = expo[l + 1], x2 = expo[l + 2], x3 = expo[l + 3];
+        const uint32_t s0 = step[l], s1 = step[l + 1], s2 = step[l + 2], s3 = step[l + 3];
+        for (int32_t i = 0; i < nk; ++i) {
+            acc[i] = static_cast<uint8_t>(acc[i] ^ ex[x0] ^ ex[x1] ^ ex[x2] ^ ex[x3]);
+            x0 += s0;
+            x1 += s1;
+            x2 += s2;
+            x3 += s3;
+            x0 = x0 >= N ? x0 - N : x0;
+            x1 = x1 >= N ? x1 - N : x1;
+            x2 = x2 >= N ? x2 - N : x2;
+            x3 = x3 >= N ? x3 - N : x3;
         }
-        if (s != 0) return false;
     }
-    return true;
+    for (; l < live; ++l) {
+        uint32_t x = expo[l];
+        const uint32_t st = step[l];
+        for (int32_t i = 0; i < nk; ++i) {
+            acc[i] ^= ex[x];
+            x += st;
+            x = x >= N ? x - N : x;
+        }
+    }
+    uint8_t any = 0;
+    for (int32_t i = 0; i < nk; ++i) any |= acc[i];
+    return any == 0;
 }
 
 bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *R, const Poly *D,
@@ -87,7 +108,7 @@ bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Po
         a = a >= N ? a - N : a;
         values[i] = lt.ex[a + lt.lg[num]];
     }
-    if (synd != nullptr && !rsCorrectionsClearSyndromes(rs, synd, list, values, c)) return false;
+    if (synd != nullptr && !rsCorrectionsClearSyndromes(rs, lt, synd, list, values, c)) return false;
     for (int32_t i = 0; i < c; ++i) R->coeffs[list[i]] = static_cast<uint8_t>(R->coeffs[list[i]] ^ values[i]);
     return true;
 }

@@ -70,8 +70,8 @@ bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, Poly *R, const Poly *D, c
 // list[i] (i < c) to a word with syndrome values synd[0 .. n-k-1] makes every
 // syndrome zero. Updates the syndromes by the corrections instead of
 // evaluating the corrected word again: c * (n-k) terms instead of n * (n-k).
-bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const uint8_t *synd, const uint8_t *list,
-                                 const uint8_t *values, int32_t c);
+bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
+                                 const uint8_t *list, const uint8_t *values, int32_t c);
 
 // Berlekamp-Massey from the erasure locator: Lambda is 1 or Gamma on entry,
 // the errata locator on return; C (scratch) ends as Lambda * S mod x^(n-k+1).

@@ -19,49 +19,57 @@ void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, 
     uint16_t ls[256];
     for (int32_t t = 0; t <= nk; ++t) ls[t] = lt.lg[syn[t]];
 
-    // T is the textbook x*B(x), its degree within n-k+1 <= 255. Multiplying
-    // by x moves its start one slot down instead of moving every slot, so it
+    // T is the textbook x*B(x), its degree within n-k+1 <= 255. It is only
+    // ever scaled and multiplied by x, so it is kept as logs; multiplying by
+    // x moves its start one slot down instead of moving every slot, so it
     // starts high enough for n-k such moves.
-    uint8_t tBuf[2 * 256 + 2];
-    uint8_t *T = tBuf + 257;
-    T[0] = 0;
-    std::memcpy(T + 1, lam, static_cast<size_t>(Lambda->degree) + 1);
-    int32_t dT = Lambda->degree + 1;
+    uint16_t tBuf[2 * 256 + 2];
+    uint16_t *T = tBuf + 257;
+    int32_t dl = Lambda->degree;
+    T[0] = lt.Z;
+    for (int32_t t = 0; t <= dl; ++t) T[t + 1] = lt.lg[lam[t]];
+    int32_t dT = dl + 1;
 
-    const int32_t e = Lambda->degree;
+    // The locator and the next one alternate between Lambda's and C's slots.
+    uint8_t *cur = lam;
+    uint8_t *nxt = c;
+    const int32_t e = dl;
     int32_t L = e;
     for (int32_t i = e + 1; i <= nk; ++i) {
-        const int32_t dl = Lambda->degree;
         // Discrepancy of the current locator against syndrome i.
         uint8_t delta = 0;
-        for (int32_t t = 0; t <= dl; ++t) delta ^= lt.ex[lt.lg[lam[t]] + ls[i - t]];
+        for (int32_t t = 0; t <= dl; ++t) delta ^= lt.ex[lt.lg[cur[t]] + ls[i - t]];
         if (delta != 0) {
-            // C(x) <- Lambda(x) + delta * T(x)
+            // next(x) <- Lambda(x) + delta * T(x)
             const uint32_t ld = lt.lg[delta];
             const int32_t lo = dl < dT ? dl : dT;
-            for (int32_t t = 0; t <= lo; ++t) c[t] = static_cast<uint8_t>(lam[t] ^ lt.mulLog(ld, T[t]));
-            for (int32_t t = lo + 1; t <= dT; ++t) c[t] = lt.mulLog(ld, T[t]);
-            for (int32_t t = lo + 1; t <= dl; ++t) c[t] = lam[t];
-            C->degree = dl > dT ? dl : dT;
-            normalizeDegree(C);
+            for (int32_t t = 0; t <= lo; ++t) nxt[t] = static_cast<uint8_t>(cur[t] ^ lt.ex[ld + T[t]]);
+            for (int32_t t = lo + 1; t <= dT; ++t) nxt[t] = lt.ex[ld + T[t]];
+            for (int32_t t = lo + 1; t <= dl; ++t) nxt[t] = cur[t];
+            int32_t dn = dl > dT ? dl : dT;
+            while (dn > 0 && nxt[dn] == 0) --dn;
             if (2 * L < i + e) {
                 // The register grows: T(x) <- Lambda(x) / delta, from the old Lambda.
                 const uint32_t li = lt.invLog(delta);
-                for (int32_t t = 0; t <= dl; ++t) T[t] = lt.mulLog(li, lam[t]);
+                for (int32_t t = 0; t <= dl; ++t) T[t] = lt.lg[lt.ex[li + lt.lg[cur[t]]]];
                 dT = dl;
                 L = i + e - L;
             }
-            std::memcpy(lam, c, static_cast<size_t>(C->degree) + 1);
-            Lambda->degree = C->degree;
+            uint8_t *old = cur;
+            cur = nxt;
+            nxt = old;
+            dl = dn;
         }
         // T(x) <- x * T(x); T is never the zero polynomial.
         --T;
-        T[0] = 0;
+        T[0] = lt.Z;
         ++dT;
     }
+    if (cur != lam)
+        for (int32_t t = 0; t <= dl; ++t) lam[t] = cur[t];
+    Lambda->degree = dl;
 
     // Evaluator: C <- Lambda * S mod x^(n-k+1).
-    const int32_t dl = Lambda->degree;
     const int32_t ds = S->degree;
     const int32_t D = dl + ds > nk ? nk : dl + ds;
     uint16_t ll[256];

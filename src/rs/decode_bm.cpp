@@ -44,7 +44,7 @@ NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numEr
     rsBerlekampMassey(pRS, lt, &Lambda, &C, &S);
 
     uint8_t *list = S.coeffs;
-    const int32_t found = rsFindRoots(pRS, &Lambda, list);
+    const int32_t found = rsFindRoots(pRS, lt, &Lambda, list);
     // deg(Lambda) != number of roots at code-word positions => uncorrectable
     bool ok = found == Lambda.degree;
     if (ok) {

@@ -60,7 +60,7 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
     rsEuclid(lt, &Lambda, &Omega, &S, &M, (nk + e) / 2);
 
     uint8_t *list = S.coeffs;
-    const int32_t found = rsFindRoots(pRS, &Lambda, list);
+    const int32_t found = rsFindRoots(pRS, lt, &Lambda, list);
     bool ok = found == Lambda.degree;
     if (ok) {
         if (e > 0) {

@@ -1,13 +1,51 @@
 // Root search of a locator and its formal derivative.
 #include <cstdint>
 
+#include "rs/log_tables.h"
 #include "rs/rs_kernels.h"
 #include "rs/rs_steps.h"
 
 namespace nepdi {
 
+namespace {
+
+// Below this many terms ((q-1) * (deg L + 1)) the kernels' per-call set-up
+// costs more than trying every point here.
+constexpr int32_t kDirectTerms = 128;
+
+// The kernels' contract, point by point: k = 1 ... q-1 while fewer than d are
+// found; a root alpha^k at j = q-1-k < n is recorded.
+int32_t directRootSearch(const GfLogTables &lt, const uint8_t *L, int32_t d, int32_t n, uint8_t *list) {
+    const uint32_t N = lt.N;
+    uint16_t ll[256];
+    for (int32_t t = 0; t <= d; ++t) ll[t] = lt.lg[L[t]];
+    int32_t found = 0;
+    for (uint32_t k = 1; k <= N && found < d; ++k) {
+        uint32_t pw = 0;
+        uint8_t v = 0;
+        for (int32_t t = 0; t <= d; ++t) {
+            v ^= lt.ex[ll[t] + pw];
+            pw += k;
+            pw = pw >= N ? pw - N : pw;
+        }
+        const int32_t j = static_cast<int32_t>(N - k);
+        if (v == 0 && j < n) list[found++] = static_cast<uint8_t>(j);
+    }
+    return found;
+}
+
+}  // namespace
+
+int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, uint8_t *list) {
+    const NepsGFContext_8u *f = rs->pGF;
+    if ((f->q - 1) * (L->degree + 1) <= kDirectTerms) return directRootSearch(lt, L->coeffs, L->degree, rs->codeLen, list);
+    return rsRootSearch(f, L->coeffs, L->degree, rs->codeLen, list);
+}
+
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const Poly *L, uint8_t *list) {
-    return rsRootSearch(rs->pGF, L->coeffs, L->degree, rs->codeLen, list);
+    GfLogTables lt;
+    lt.build(rs->pGF);
+    return rsFindRoots(rs, lt, L, list);
 }
 
 void rsDerivative(Poly *L) {

@@ -50,6 +50,7 @@ void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, Poly *P, const int32_t *pErasures, int32_t e);
 
 // Powers j < n with L(alpha^-j) = 0, at most deg L of them; returns the count.
+int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, uint8_t *list);
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const Poly *L, uint8_t *list);
 
 // L := L' in place (slot deg L keeps its old byte).

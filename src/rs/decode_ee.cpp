@@ -50,12 +50,16 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
     M.coeffs[nk + 1] = 1;
     M.degree = nk + 1;
 
+    // The erasure locator Gamma, built once: it multiplies S now and Lambda
+    // after the root search.
+    uint8_t gammaSlots[256];
+    Poly Gamma = polyView(gammaSlots, 256, f);
+    gammaSlots[0] = 1;
+    Gamma.degree = 0;
     if (e > 0) {
+        rsErasureLocator(pRS, lt, &Gamma, pErasures, e);
         // T(x) = S(x) * Gamma(x) mod x^(n-k+1).
-        rsErasureLocator(pRS, lt, &S, pErasures, e);
-        for (int32_t t = S.degree + 1; t <= nk; ++t) S.coeffs[t] = 0;
-        S.degree = nk;
-        normalizeDegree(&S);
+        rsMulTruncated(lt, &S, &Gamma, nk);
     }
     rsEuclid(lt, &Lambda, &Omega, &S, &M, (nk + e) / 2);
 
@@ -67,7 +71,7 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
             // Join the erasures back in: positions after the found ones, and
             // Psi = Lambda * Gamma.
             for (int32_t i = 0; i < e; ++i) list[found + i] = static_cast<uint8_t>(n - 1 - pErasures[i]);
-            rsErasureLocator(pRS, lt, &Lambda, pErasures, e);
+            rsMulTruncated(lt, &Lambda, &Gamma, Lambda.degree + Gamma.degree);
         }
         rsDerivative(&Lambda);
         // A zero derivative here means a repeated root of Psi: an erasure

@@ -23,6 +23,25 @@ void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
     }
 }
 
+void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg) {
+    const int32_t dp = P->degree;
+    const int32_t dg = G->degree;
+    const int32_t top = dp + dg < maxDeg ? dp + dg : maxDeg;
+    uint8_t *c = P->coeffs;
+    uint16_t lp[256];
+    for (int32_t t = 0; t <= dp; ++t) lp[t] = lt.lg[c[t]];
+    uint8_t out[512] = {};
+    for (int32_t u = 0; u <= dg; ++u) {
+        const uint32_t lgu = lt.lg[G->coeffs[u]];
+        const int32_t last = dp < top - u ? dp : top - u;
+        uint8_t *o = out + u;
+        for (int32_t t = 0; t <= last; ++t) o[t] ^= lt.ex[lgu + lp[t]];
+    }
+    for (int32_t t = 0; t <= top; ++t) c[t] = out[t];
+    P->degree = top;
+    normalizeDegree(P);
+}
+
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, Poly *P, const int32_t *pErasures, int32_t e) {
     GfLogTables lt;
     lt.build(rs->pGF);

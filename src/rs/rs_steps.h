@@ -49,6 +49,11 @@ void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
                       int32_t e);
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, Poly *P, const int32_t *pErasures, int32_t e);
 
+// P := P * G mod x^(maxDeg+1) in place, normalised; deg G <= 255 and
+// maxDeg < 256. Multiplying by a locator built once costs fewer products than
+// applying its factors to a longer P one at a time.
+void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg);
+
 // Powers j < n with L(alpha^-j) = 0, at most deg L of them; returns the count.
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, uint8_t *list);
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const Poly *L, uint8_t *list);

@@ -1,5 +1,6 @@
 // The codec's hot steps, the variant the library binds at load time against
-// the portable scalar one, on the (255, 223) code over GF(256).
+// the portable scalar one: on the (255, 223) code over GF(256), and on the
+// short and narrow codes where per-call setup weighs most.
 #include <cstring>
 #include <vector>
 
@@ -14,37 +15,53 @@ using ParityFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, co
 using SyndFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t, uint8_t *);
 using RootFn = int32_t (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, int32_t, uint8_t *);
 
-void benchParity(benchmark::State &state, ParityFn fn) {
-    Code code(8, 0x11D, 255, 223, 1);
+struct Shape {
+    const char *name;
+    int m;
+    uint32_t poly;
+    int n, k;
+};
+
+const Shape kShapes[] = {{"(255,223)", 8, 0x11D, 255, 223},
+                         {"GF(16) (15,11)", 4, 0x13, 15, 11},
+                         {"(255,253)", 8, 0x11D, 255, 253},
+                         {"(255,239)", 8, 0x11D, 255, 239}};
+
+void benchParity(benchmark::State &state, ParityFn fn, Shape sh) {
+    Code code(sh.m, sh.poly, sh.n, sh.k, 1);
     if (!code.ok()) return markFailed(state, "code setup");
+    const int t = sh.n - sh.k;
     std::mt19937 rng(5);
-    const std::vector<uint8_t> msg = randomBytes(rng, 223, 256);
-    uint8_t parity[32], want[32];
-    nepdi::rsParityScalar(code.enc()->pGF, code.enc()->genPoly.coeffs, 32, msg.data(), 223, want);
+    const std::vector<uint8_t> msg = randomBytes(rng, sh.k, code.q());
+    uint8_t parity[256], want[256];
+    nepdi::rsParityScalar(code.enc()->pGF, code.enc()->genPoly.coeffs, t, msg.data(), sh.k, want);
     for (auto _ : state) {
-        fn(code.enc()->pGF, code.enc()->genPoly.coeffs, 32, msg.data(), 223, parity);
+        fn(code.enc()->pGF, code.enc()->genPoly.coeffs, t, msg.data(), sh.k, parity);
         benchmark::DoNotOptimize(parity);
         benchmark::ClobberMemory();
     }
-    if (std::memcmp(parity, want, 32) != 0) return markFailed(state, "parity differs from the scalar kernel");
-    state.counters["msg_bytes"] = 223;
+    if (std::memcmp(parity, want, static_cast<size_t>(t)) != 0)
+        return markFailed(state, "parity differs from the scalar kernel");
+    state.counters["msg_bytes"] = sh.k;
 }
 
-void benchSyndromes(benchmark::State &state, SyndFn fn) {
-    Code code(8, 0x11D, 255, 223, 1);
+void benchSyndromes(benchmark::State &state, SyndFn fn, Shape sh) {
+    Code code(sh.m, sh.poly, sh.n, sh.k, 1);
     if (!code.ok()) return markFailed(state, "code setup");
+    const int t = sh.n - sh.k;
     std::mt19937 rng(6);
-    const std::vector<uint8_t> word = randomBytes(rng, 255, 256);
-    uint8_t s[32], want[32];
+    const std::vector<uint8_t> word = randomBytes(rng, sh.n, code.q());
+    uint8_t s[256], want[256];
     const NepsRSDecodeContext_8u *d = code.dec();
-    nepdi::rsSyndromeValuesScalar(d->pGF, word.data(), 255, d->pRootTable, 32, want);
+    nepdi::rsSyndromeValuesScalar(d->pGF, word.data(), sh.n, d->pRootTable, t, want);
     for (auto _ : state) {
-        fn(d->pGF, word.data(), 255, d->pRootTable, 32, s);
+        fn(d->pGF, word.data(), sh.n, d->pRootTable, t, s);
         benchmark::DoNotOptimize(s);
         benchmark::ClobberMemory();
     }
-    if (std::memcmp(s, want, 32) != 0) return markFailed(state, "syndromes differ from the scalar kernel");
-    state.counters["msg_bytes"] = 223;
+    if (std::memcmp(s, want, static_cast<size_t>(t)) != 0)
+        return markFailed(state, "syndromes differ from the scalar kernel");
+    state.counters["msg_bytes"] = sh.k;
 }
 
 // A locator of degree d with d roots at code-word positions spread over the word.
@@ -80,10 +97,16 @@ void benchRootSearch(benchmark::State &state, RootFn fn, int d) {
 }  // namespace
 
 void registerKernelBenchmarks() {
-    benchmark::RegisterBenchmark("kernel/parity (255,223)@scalar", benchParity, nepdi::rsParityScalar);
-    benchmark::RegisterBenchmark("kernel/parity (255,223)@selected", benchParity, nepdi::rsParity);
-    benchmark::RegisterBenchmark("kernel/syndromes (255,223)@scalar", benchSyndromes, nepdi::rsSyndromeValuesScalar);
-    benchmark::RegisterBenchmark("kernel/syndromes (255,223)@selected", benchSyndromes, nepdi::rsSyndromeValues);
+    for (const Shape &sh : kShapes) {
+        const std::string name = std::string("kernel/parity ") + sh.name;
+        benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchParity, nepdi::rsParityScalar, sh);
+        benchmark::RegisterBenchmark((name + "@selected").c_str(), benchParity, nepdi::rsParity, sh);
+    }
+    for (const Shape &sh : kShapes) {
+        const std::string name = std::string("kernel/syndromes ") + sh.name;
+        benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchSyndromes, nepdi::rsSyndromeValuesScalar, sh);
+        benchmark::RegisterBenchmark((name + "@selected").c_str(), benchSyndromes, nepdi::rsSyndromeValues, sh);
+    }
     for (int d : {16, 32}) {
         const std::string name = "kernel/root search, degree " + std::to_string(d);
         benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchRootSearch, nepdi::rsRootSearchScalar, d);

@@ -21,27 +21,34 @@ inline uint64_t lanesTimesX(uint64_t v, int32_t m, uint32_t fieldPoly) {
     return ((v & keep) << 1) ^ (top * (fieldPoly & ((1u << m) - 1u)));
 }
 
+// out[e] = sum of b[i] over the bits i of e, e < 16. Written as a fixed
+// sequence of register sums: building a row from the row just stored makes
+// every row wait on a store-to-load round trip, which cost several times the
+// sums themselves.
+inline void nibbleSums(const uint64_t *b, uint64_t *out) {
+    const uint64_t b01 = b[0] ^ b[1], b23 = b[2] ^ b[3];
+    const uint64_t low[4] = {0, b[0], b[1], b01};
+    const uint64_t high[4] = {0, b[2], b[3], b23};
+    for (int h = 0; h < 4; ++h)
+        for (int l = 0; l < 4; ++l) out[4 * h + l] = high[h] ^ low[l];
+}
+
 template <int MaxWords>
 class RowTable {
 public:
     // v: nw words (nw <= MaxWords).
     void build(const NepsGFContext_8u *f, const uint64_t *v, int32_t nw) {
         nw_ = nw;
-        uint64_t basis[8][MaxWords];
-        for (int32_t w = 0; w < nw; ++w) basis[0][w] = v[w];
-        for (int b = 1; b < 8; ++b)
-            for (int32_t w = 0; w < nw; ++w) basis[b][w] = b < f->m ? lanesTimesX(basis[b - 1][w], f->m, f->fieldPoly) : 0;
         for (int32_t w = 0; w < nw; ++w) {
-            row(0)[w] = 0;
-            row(16)[w] = 0;
-        }
-        // e = e' + lowest bit of e, built in increasing order.
-        for (uint32_t e = 1; e < 16; ++e) {
-            const uint32_t low = e & (0u - e);
-            const int b = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
-            for (int32_t w = 0; w < nw; ++w) {
-                row(e)[w] = row(e ^ low)[w] ^ basis[b][w];
-                row(16 + e)[w] = row(16 + (e ^ low))[w] ^ basis[4 + b][w];
+            uint64_t basis[8];
+            basis[0] = v[w];
+            for (int b = 1; b < 8; ++b) basis[b] = b < f->m ? lanesTimesX(basis[b - 1], f->m, f->fieldPoly) : 0;
+            uint64_t lo[16], hi[16];
+            nibbleSums(basis, lo);
+            nibbleSums(basis + 4, hi);
+            for (uint32_t e = 0; e < 16; ++e) {
+                row(e)[w] = lo[e];
+                row(16 + e)[w] = hi[e];
             }
         }
     }

@@ -25,6 +25,12 @@ void rsSyndromeValues(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, co
                       uint8_t *S);
 void rsSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, const uint8_t *roots,
                             int32_t count, uint8_t *S);
+// The same by one log-domain product per term and no tables: what every
+// variant uses for words with at most kShortSyndromeTerms terms (n * count),
+// where building tables would cost more than the sums.
+void rsSyndromeValuesShort(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, const uint8_t *roots,
+                           int32_t count, uint8_t *S);
+constexpr int32_t kShortSyndromeTerms = 128;
 
 // Root search of the locator L[0 .. d] (normalised): for k = 1 ... q-1 while
 // fewer than d are found, when L(alpha^k) = 0 and j = q-1-k < n, records j.

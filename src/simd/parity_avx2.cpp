@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "rs/rs_kernels.h"
 #include "simd/gf_avx2.h"
 #include "simd/rs_kernels_avx2.h"
 
 namespace nepdi::avx2 {
 
 namespace {
+
+constexpr int32_t kShortParityMessage = 64;
 
 // Cells move down Shift places; the top word takes zeros.
 template <int W, int Shift>
@@ -32,13 +35,20 @@ struct Rows {
     __m256i lo[B][16][W];
     __m256i hi[B][16][W];
 
+    // Straight from the basis into place: no intermediate row array, which
+    // spills and is copied a second time.
     void build(const NepsGFContext_8u *f, int s, const __m256i *q) {
         for (int w = 0; w < W; ++w) {
-            __m256i rows[32];
-            nibbleRows(f, q[w], rows);
-            for (int e = 0; e < 16; ++e) {
-                lo[s][e][w] = rows[e];
-                hi[s][e][w] = rows[16 + e];
+            __m256i basis[8];
+            basisTimesX(f, q[w], basis);
+            for (int half = 0; half < 2; ++half) {
+                const __m256i *b = basis + 4 * half;
+                const __m256i b01 = _mm256_xor_si256(b[0], b[1]), b23 = _mm256_xor_si256(b[2], b[3]);
+                const __m256i low[4] = {_mm256_setzero_si256(), b[0], b[1], b01};
+                const __m256i high[4] = {_mm256_setzero_si256(), b[2], b[3], b23};
+                __m256i(*dst)[W] = half == 0 ? lo[s] : hi[s];
+                for (int h = 0; h < 4; ++h)
+                    for (int l = 0; l < 4; ++l) dst[4 * h + l][w] = _mm256_xor_si256(high[h], low[l]);
             }
         }
     }
@@ -104,6 +114,9 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
 
 void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
               uint8_t *parity) {
+    // Building the block rows costs about what a hundred bytes of the
+    // scalar register do: short messages go there.
+    if (k < kShortParityMessage && t <= 32) return rsParityScalar(f, gen, t, msg, k, parity);
     // Rows take B * W KiB: at most 8 KiB of stack for every t.
     if (t <= 32) return parityKernel<1, 8>(f, gen, t, msg, k, parity);
     if (t <= 64) return parityKernel<2, 4>(f, gen, t, msg, k, parity);

@@ -17,6 +17,7 @@ namespace {
 // Terms the vector path keeps on the stack (about 6 KiB); a locator with more
 // nonzero terms is searched by the scalar path.
 constexpr int32_t kMaxTerms = 64;
+constexpr int32_t kScalarSearchTerms = 128;
 
 }  // namespace
 
@@ -27,10 +28,13 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
     const uint8_t *logT = f->logTable;
     int32_t live = 0;
     for (int32_t t = 1; t <= d; ++t) live += L[t] != 0;
-    if (live > kMaxTerms || f->m < 2) return rsRootSearchScalar(f, L, d, n, list);
-
     // Below k0 every power j = q-1-k is n or more and nothing is recorded.
     const uint32_t k0 = f->q - n > 1 ? static_cast<uint32_t>(f->q - n) : 1u;
+    // The step tables cost about what a hundred scalar term updates do, so
+    // small searches stay scalar.
+    const int32_t points = static_cast<int32_t>(N - k0 + 1);
+    if (live > kMaxTerms || f->m < 2 || points * live <= kScalarSearchTerms)
+        return rsRootSearchScalar(f, L, d, n, list);
     alignas(32) uint8_t terms[kMaxTerms][32];
     alignas(32) uint8_t steps[2][32] = {};
     NibbleTable tables[kMaxTerms];

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "rs/rs_kernels.h"
 #include "simd/gf_avx2.h"
 #include "simd/rs_kernels_avx2.h"
 
@@ -104,6 +105,8 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t block
 
 void rsSyndromeValues(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, const uint8_t *roots, int32_t count,
                       uint8_t *S) {
+    // Tables cost more than a short word's sums.
+    if (n * count <= kShortSyndromeTerms) return rsSyndromeValuesShort(f, R, n, roots, count, S);
     // Powers n and above are zero coefficients: Horner may start above the top.
     alignas(32) uint8_t Rpad[256] = {};
     std::memcpy(Rpad, R, static_cast<size_t>(n));

@@ -284,3 +284,60 @@ TEST(KernelVariants, RootSearchOfAConstantFindsNothing) {
         EXPECT_EQ(list[0], 0xEE) << v.name;
     }
 }
+
+TEST(KernelVariants, ShortWordPathsAgreeOnBothSidesOfTheirCutoffs) {
+    // Short words skip the per-call tables: parity below 64 message bytes,
+    // syndromes up to 128 terms (n * count), root searches up to 128 point
+    // and term pairs. Each shape here sits just below or just above one of
+    // those lines, in the fields large enough to hold it.
+    struct Shape {
+        int n, k;         // parity: t = n - k; syndromes: count = n - k
+        int rootDegree;   // root search: roots among the first n powers
+    };
+    const Shape shapes[] = {{64, 62, 2},      {64 + 1, 63, 2},  {64 + 8, 64, 4},  {64 + 32, 65, 4},
+                            {63 + 32, 63, 4}, {64 + 33, 64, 4}, {66, 64, 2},      {67, 65, 2},
+                            {36, 32, 4},      {37, 33, 4},      {129, 128, 1},    {130, 129, 1},
+                            {24, 16, 8},      {25, 17, 8},      {33, 1, 32},      {32, 1, 31}};
+    std::mt19937 rng(31);
+    for (const FieldCase &fc : kFields) {
+        if (fc.m < 7) continue;
+        Field f(fc);
+        const int N = f.q() - 1;
+        for (const Shape &sh : shapes) {
+            if (sh.n > N) continue;
+            const int t = sh.n - sh.k;
+            std::vector<uint8_t> buf = randomElements(rng, sh.n + 1, f.q());
+            const uint8_t *word = buf.data() + 1;
+            const std::vector<uint8_t> g = generator(f, t, 2);
+            const std::vector<uint8_t> wantParity = referenceParity(f, g, word, sh.k);
+            std::vector<uint8_t> roots;
+            for (int i = 0; i < t; ++i) roots.push_back(f.pow(2, i + 1));
+            std::vector<uint8_t> wantS(static_cast<size_t>(t));
+            for (int i = 0; i < t; ++i) wantS[static_cast<size_t>(i)] = hornerRef(f, word, sh.n - 1, roots[static_cast<size_t>(i)]);
+            // Roots at powers inside the word, every coefficient nonzero.
+            std::vector<uint8_t> L{1};
+            for (int i = 0; i < sh.rootDegree; ++i) {
+                const uint8_t X = f.pow(2, (i * 7 + 1) % sh.n);
+                std::vector<uint8_t> next(L.size() + 1, 0);
+                for (size_t j = 0; j < L.size(); ++j) {
+                    next[j] ^= L[j];
+                    next[j + 1] ^= f.mul(L[j], X);
+                }
+                L = next;
+            }
+            const std::vector<uint8_t> wantRoots = referenceRoots(f, L, sh.n);
+            for (const Variant &v : variants()) {
+                const std::string at = where(v.name, fc) + " n=" + std::to_string(sh.n) + " k=" + std::to_string(sh.k);
+                std::vector<uint8_t> parity(static_cast<size_t>(t));
+                v.parity(f.get(), g.data(), t, word, sh.k, parity.data());
+                EXPECT_EQ(parity, wantParity) << at;
+                std::vector<uint8_t> S(static_cast<size_t>(t));
+                v.syndromes(f.get(), word, sh.n, roots.data(), t, S.data());
+                EXPECT_EQ(S, wantS) << at;
+                std::vector<uint8_t> list(static_cast<size_t>(sh.rootDegree));
+                const int32_t found = v.roots(f.get(), L.data(), sh.rootDegree, sh.n, list.data());
+                EXPECT_EQ(std::vector<uint8_t>(list.begin(), list.begin() + found), wantRoots) << at;
+            }
+        }
+    }
+}

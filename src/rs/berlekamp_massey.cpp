@@ -1,6 +1,5 @@
 // The Berlekamp-Massey iteration started from the erasure locator.
 #include <cstdint>
-#include <cstring>
 
 #include "rs/log_tables.h"
 #include "rs/rs_steps.h"
@@ -74,7 +73,7 @@ void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, 
     const int32_t D = dl + ds > nk ? nk : dl + ds;
     uint16_t ll[256];
     for (int32_t t = 0; t <= dl; ++t) ll[t] = lt.lg[lam[t]];
-    std::memset(c, 0, static_cast<size_t>(D) + 1);
+    for (int32_t t = 0; t <= D; ++t) c[t] = 0;
     C->degree = D;
     for (int32_t u = 0; u <= ds && u <= D; ++u) {
         const uint32_t lsu = ls[u];

@@ -30,23 +30,33 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTa
     }
     uint8_t acc[256];
     std::memcpy(acc, synd, static_cast<size_t>(nk));
-    // Four corrections per pass over the syndromes: four independent exponent
-    // chains, and one load and store of each syndrome per four terms.
+    // Four corrections per pass over the syndromes (four independent exponent
+    // chains), and two syndromes per step: x + j stays below 2N, where the
+    // doubled exponent table needs no reduction, so each chain is reduced once
+    // per two terms.
+    const int32_t pairs = nk & ~1;
     int32_t l = 0;
     for (; l + 4 <= live; l += 4) {
         uint32_t x0 = expo[l], x1 = expo[l + 1], x2 = expo[l + 2], x3 = expo[l + 3];
         const uint32_t s0 = step[l], s1 = step[l + 1], s2 = step[l + 2], s3 = step[l + 3];
-        for (int32_t i = 0; i < nk; ++i) {
+        const uint32_t d0 = s0 + s0 >= N ? s0 + s0 - N : s0 + s0;
+        const uint32_t d1 = s1 + s1 >= N ? s1 + s1 - N : s1 + s1;
+        const uint32_t d2 = s2 + s2 >= N ? s2 + s2 - N : s2 + s2;
+        const uint32_t d3 = s3 + s3 >= N ? s3 + s3 - N : s3 + s3;
+        int32_t i = 0;
+        for (; i < pairs; i += 2) {
             acc[i] = static_cast<uint8_t>(acc[i] ^ ex[x0] ^ ex[x1] ^ ex[x2] ^ ex[x3]);
-            x0 += s0;
-            x1 += s1;
-            x2 += s2;
-            x3 += s3;
+            acc[i + 1] = static_cast<uint8_t>(acc[i + 1] ^ ex[x0 + s0] ^ ex[x1 + s1] ^ ex[x2 + s2] ^ ex[x3 + s3]);
+            x0 += d0;
+            x1 += d1;
+            x2 += d2;
+            x3 += d3;
             x0 = x0 >= N ? x0 - N : x0;
             x1 = x1 >= N ? x1 - N : x1;
             x2 = x2 >= N ? x2 - N : x2;
             x3 = x3 >= N ? x3 - N : x3;
         }
+        if (i < nk) acc[i] = static_cast<uint8_t>(acc[i] ^ ex[x0] ^ ex[x1] ^ ex[x2] ^ ex[x3]);
     }
     for (; l < live; ++l) {
         uint32_t x = expo[l];

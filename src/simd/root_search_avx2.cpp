@@ -38,17 +38,34 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
     alignas(32) uint8_t terms[kMaxTerms][32];
     alignas(32) uint8_t steps[2][32] = {};
     NibbleTable tables[kMaxTerms];
+    // Term t over the points alpha^(k0 + lane) is c_t Q_t, with c_t =
+    // L_t alpha^(t k0) and Q_t = alpha^(t lane) lane by lane. Q_t comes from
+    // Q_(t-1) by one lane-wise product with the powers alpha^lane, and c_t Q_t
+    // by another: a few dozen vector operations a term where 32 exponent
+    // lookups and byte stores cost several times that.
+    // Exponents are carried modulo N by conditional subtraction: a division
+    // per lane or term costs more than the whole vector set-up.
+    alignas(32) uint8_t lanePowers[32];
+    for (uint32_t lane = 0, e = 0; lane < 32; ++lane, e = e + 1 == N ? 0 : e + 1) lanePowers[lane] = expT[e];
+    __m256i powerBasis[8];
+    basisTimesX(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(lanePowers)), powerBasis);
+    __m256i Q = _mm256_set1_epi8(1);
+    const uint32_t k0Step = k0 % N, blockStep = 32u % N;
+    uint32_t tk0 = 0, t32 = 0;  // t k0 and 32 t, modulo N
     int32_t l = 0;
     for (int32_t t = 1; t <= d; ++t) {
+        Q = mulLanes<8>(Q, powerBasis);
+        tk0 += k0Step;
+        tk0 = tk0 >= N ? tk0 - N : tk0;
+        t32 += blockStep;
+        t32 = t32 >= N ? t32 - N : t32;
         if (L[t] == 0) continue;
-        const uint32_t s = static_cast<uint32_t>(t) % N;
-        uint32_t e = (logT[L[t]] + s * k0) % N;
-        for (int lane = 0; lane < 32; ++lane) {
-            terms[l][lane] = expT[e];
-            e += s;
-            if (e >= N) e -= N;
-        }
-        steps[l / 32][l % 32] = expT[(32u * s) % N];
+        uint32_t c = logT[L[t]] + tk0;
+        c = c >= N ? c - N : c;
+        __m256i cBasis[8];
+        basisTimesX(f, _mm256_set1_epi8(static_cast<char>(expT[c])), cBasis);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(terms[l]), mulLanes<8>(Q, cBasis));
+        steps[l / 32][l % 32] = expT[t32];
         ++l;
     }
     for (int g = 0; g * 32 < live; ++g) {

@@ -17,16 +17,27 @@ constexpr int32_t kDirectTerms = 128;
 // found; a root alpha^k at j = q-1-k < n is recorded.
 int32_t directRootSearch(const GfLogTables &lt, const uint8_t *L, int32_t d, int32_t n, uint8_t *list) {
     const uint32_t N = lt.N;
-    uint16_t ll[256];
-    for (int32_t t = 0; t <= d; ++t) ll[t] = lt.lg[L[t]];
+    // Each nonzero term L_t x^t is carried as its exponent log L_t + t*k
+    // from one point alpha^k to the next: one addition and one lookup per
+    // term and point.
+    uint32_t expo[kDirectTerms];
+    uint32_t step[kDirectTerms];
+    int32_t live = 0;
+    for (int32_t t = 1; t <= d; ++t) {
+        if (L[t] == 0) continue;
+        step[live] = static_cast<uint32_t>(t) % N;
+        expo[live] = lt.lg[L[t]];
+        ++live;
+    }
+    const uint8_t c0 = L[0];
     int32_t found = 0;
     for (uint32_t k = 1; k <= N && found < d; ++k) {
-        uint32_t pw = 0;
-        uint8_t v = 0;
-        for (int32_t t = 0; t <= d; ++t) {
-            v ^= lt.ex[ll[t] + pw];
-            pw += k;
-            pw = pw >= N ? pw - N : pw;
+        uint8_t v = c0;
+        for (int32_t l = 0; l < live; ++l) {
+            uint32_t x = expo[l] + step[l];
+            x = x >= N ? x - N : x;
+            expo[l] = x;
+            v ^= lt.ex[x];
         }
         const int32_t j = static_cast<int32_t>(N - k);
         if (v == 0 && j < n) list[found++] = static_cast<uint8_t>(j);

@@ -25,7 +25,8 @@ struct Shape {
 const Shape kShapes[] = {{"(255,223)", 8, 0x11D, 255, 223},
                          {"GF(16) (15,11)", 4, 0x13, 15, 11},
                          {"(255,253)", 8, 0x11D, 255, 253},
-                         {"(255,239)", 8, 0x11D, 255, 239}};
+                         {"(255,239)", 8, 0x11D, 255, 239},
+                         {"(96,64)", 8, 0x11D, 96, 64}};
 
 void benchParity(benchmark::State &state, ParityFn fn, Shape sh) {
     Code code(sh.m, sh.poly, sh.n, sh.k, 1);

@@ -17,7 +17,12 @@ namespace nepdi::avx2 {
 
 namespace {
 
-constexpr int32_t kShortParityMessage = 64;
+constexpr int32_t kShortParityMessage = 32;
+
+// The compiler rewrites a tree of XORs into one long chain, which puts every
+// row read of a block in series; an empty asm on each partial sum keeps the
+// tree as written.
+inline void keepSum(__m256i &v) { __asm__("" : "+x"(v)); }
 
 // Cells move down Shift places; the top word takes zeros.
 template <int W, int Shift>
@@ -102,7 +107,10 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
         }
         for (int w = 0; w < W; ++w) {
             for (int width = B; width > 1; width /= 2)
-                for (int s = 0; s < width / 2; ++s) part[w][s] = _mm256_xor_si256(part[w][s], part[w][s + width / 2]);
+                for (int s = 0; s < width / 2; ++s) {
+                    part[w][s] = _mm256_xor_si256(part[w][s], part[w][s + width / 2]);
+                    keepSum(part[w][s]);
+                }
             reg[w] = _mm256_xor_si256(shifted[w], part[w][0]);
         }
     }
@@ -114,11 +122,13 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
 
 void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
               uint8_t *parity) {
-    // Building the block rows costs about what a hundred bytes of the
+    // Building the block rows costs about what a few dozen bytes of the
     // scalar register do: short messages go there.
     if (k < kShortParityMessage && t <= 32) return rsParityScalar(f, gen, t, msg, k, parity);
-    // Rows take B * W KiB: at most 8 KiB of stack for every t.
-    if (t <= 32) return parityKernel<1, 8>(f, gen, t, msg, k, parity);
+    // Rows take B * W KiB: at most 8 KiB of stack for every t. Four bytes
+    // a block for t <= 32: half the rows to build of eight, and the block
+    // loop, bound by its chain's latency, loses less than that saves.
+    if (t <= 32) return parityKernel<1, 4>(f, gen, t, msg, k, parity);
     if (t <= 64) return parityKernel<2, 4>(f, gen, t, msg, k, parity);
     if (t <= 128) return parityKernel<4, 2>(f, gen, t, msg, k, parity);
     return parityKernel<8, 1>(f, gen, t, msg, k, parity);

@@ -286,7 +286,7 @@ TEST(KernelVariants, RootSearchOfAConstantFindsNothing) {
 }
 
 TEST(KernelVariants, ShortWordPathsAgreeOnBothSidesOfTheirCutoffs) {
-    // Short words skip the per-call tables: parity below 64 message bytes,
+    // Short words skip the per-call tables: parity below 32 message bytes,
     // syndromes up to 128 terms (n * count), root searches up to 128 point
     // and term pairs. Each shape here sits just below or just above one of
     // those lines, in the fields large enough to hold it.
@@ -297,7 +297,8 @@ TEST(KernelVariants, ShortWordPathsAgreeOnBothSidesOfTheirCutoffs) {
     const Shape shapes[] = {{64, 62, 2},      {64 + 1, 63, 2},  {64 + 8, 64, 4},  {64 + 32, 65, 4},
                             {63 + 32, 63, 4}, {64 + 33, 64, 4}, {66, 64, 2},      {67, 65, 2},
                             {36, 32, 4},      {37, 33, 4},      {129, 128, 1},    {130, 129, 1},
-                            {24, 16, 8},      {25, 17, 8},      {33, 1, 32},      {32, 1, 31}};
+                            {24, 16, 8},      {25, 17, 8},      {33, 1, 32},      {32, 1, 31},
+                            {35, 31, 4},      {63, 31, 2},      {64, 32, 2},      {65, 33, 3}};
     std::mt19937 rng(31);
     for (const FieldCase &fc : kFields) {
         if (fc.m < 7) continue;

@@ -19,13 +19,13 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTa
     // log roots[i] = m0 + i, so its exponent starts at log Y + j*m0 and grows
     // by j from one syndrome to the next: no multiplication per term.
     const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
-    uint32_t expo[256];
-    uint32_t step[256];
+    uint16_t expo[256];
+    uint16_t step[256];
     int32_t live = 0;
     for (int32_t i = 0; i < c; ++i) {
         if (values[i] == 0) continue;
         step[live] = list[i];
-        expo[live] = foldModOrder(lt.lg[values[i]] + m0 * list[i], f->m);
+        expo[live] = static_cast<uint16_t>(foldModOrder(lt.lg[values[i]] + m0 * list[i], f->m));
         ++live;
     }
     uint8_t acc[256];

@@ -23,9 +23,9 @@ using RootSearchFn = int32_t (*)(const NepsGFContext_8u *, const uint8_t *, int3
 // which __builtin_cpu_init and __builtin_cpu_supports do not. They have
 // external linkage (hidden, like every internal name) because not every
 // compiler accepts an ifunc whose resolver is static.
-#define NEPDI_RESOLVER __attribute__((used, no_sanitize("address", "undefined")))
+#define NEPDI_RESOLVER __attribute__((used, no_sanitize("address", "undefined", "thread")))
 
-__attribute__((no_sanitize("address", "undefined"))) bool cpuHasAvx2() {
+__attribute__((no_sanitize("address", "undefined", "thread"))) bool cpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }

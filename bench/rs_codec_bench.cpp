@@ -16,7 +16,7 @@ namespace nepdi_bench {
 
 namespace {
 
-struct CodeSpec {
+struct CodeParams {
     const char *label;
     int m;
     uint32_t poly;
@@ -29,7 +29,7 @@ struct Damage {
 
 enum class Impl { libfec, nepdiBM, nepdiEE };
 
-std::string codeName(const CodeSpec &c) {
+std::string codeName(const CodeParams &c) {
     return std::string(c.label) + " (" + std::to_string(c.n) + "," + std::to_string(c.k) + ")";
 }
 
@@ -41,18 +41,18 @@ std::string damageName(const Damage &d) {
     return s;
 }
 
-void benchEncode(benchmark::State &state, const CodeSpec &spec, bool libfec) {
-    Code code(spec.m, spec.poly, spec.n, spec.k, spec.fcr);
+void benchEncode(benchmark::State &state, const CodeParams &cp, bool libfec) {
+    Code code(cp.m, cp.poly, cp.n, cp.k, cp.fcr);
     if (!code.ok()) return markFailed(state, "code setup");
     std::mt19937 rng(12345);
-    const std::vector<uint8_t> msg = randomBytes(rng, spec.k, code.q());
-    std::vector<uint8_t> ours(static_cast<size_t>(spec.n)), theirs(static_cast<size_t>(spec.n));
+    const std::vector<uint8_t> msg = randomBytes(rng, cp.k, code.q());
+    std::vector<uint8_t> ours(static_cast<size_t>(cp.n)), theirs(static_cast<size_t>(cp.n));
     std::memcpy(theirs.data(), msg.data(), msg.size());
-    encode_rs_char(code.fec(), theirs.data(), theirs.data() + spec.k);
+    encode_rs_char(code.fec(), theirs.data(), theirs.data() + cp.k);
     if (libfec) {
         std::vector<uint8_t> data = msg;
         for (auto _ : state) {
-            encode_rs_char(code.fec(), data.data(), ours.data() + spec.k);
+            encode_rs_char(code.fec(), data.data(), ours.data() + cp.k);
             benchmark::DoNotOptimize(ours.data());
             benchmark::ClobberMemory();
         }
@@ -65,22 +65,22 @@ void benchEncode(benchmark::State &state, const CodeSpec &spec, bool libfec) {
         }
     }
     if (ours != theirs) return markFailed(state, "encode: code word differs from the reference");
-    state.counters["msg_bytes"] = spec.k;
+    state.counters["msg_bytes"] = cp.k;
 }
 
-void benchDecode(benchmark::State &state, const CodeSpec &spec, Damage dmg, Impl impl) {
-    Code code(spec.m, spec.poly, spec.n, spec.k, spec.fcr);
+void benchDecode(benchmark::State &state, const CodeParams &cp, Damage dmg, Impl impl) {
+    Code code(cp.m, cp.poly, cp.n, cp.k, cp.fcr);
     if (!code.ok()) return markFailed(state, "code setup");
     std::mt19937 rng(777u + static_cast<unsigned>(dmg.errors * 31 + dmg.erasures));
-    std::vector<uint8_t> cw = randomBytes(rng, spec.n, code.q());
-    encode_rs_char(code.fec(), cw.data(), cw.data() + spec.k);
+    std::vector<uint8_t> cw = randomBytes(rng, cp.n, code.q());
+    encode_rs_char(code.fec(), cw.data(), cw.data() + cp.k);
     std::vector<uint8_t> received = cw;
     const std::vector<int32_t> eras = damage(rng, received, code.q(), dmg.errors, dmg.erasures);
     std::vector<uint8_t> work(received.size());
     // libfec counts erasure positions in its full 2^m - 1 block.
     std::vector<int> fecEras;
-    for (int32_t p : eras) fecEras.push_back(p + ((1 << spec.m) - 1 - spec.n));
-    std::vector<int> fecErasWork(fecEras.size() + static_cast<size_t>(spec.n - spec.k));
+    for (int32_t p : eras) fecEras.push_back(p + ((1 << cp.m) - 1 - cp.n));
+    std::vector<int> fecErasWork(fecEras.size() + static_cast<size_t>(cp.n - cp.k));
     const int32_t *erasList = eras.empty() ? nullptr : eras.data();
     const int32_t numEras = static_cast<int32_t>(eras.size());
 
@@ -102,16 +102,16 @@ void benchDecode(benchmark::State &state, const CodeSpec &spec, Damage dmg, Impl
         }
         if (!ok || work != cw) return markFailed(state, "decode did not restore the code word");
     }
-    state.counters["msg_bytes"] = spec.k;
+    state.counters["msg_bytes"] = cp.k;
 }
 
-const CodeSpec kMain{"GF(256)", 8, 0x11D, 255, 223, 1};
+const CodeParams kMain{"GF(256)", 8, 0x11D, 255, 223, 1};
 
 }  // namespace
 
 void registerCodecBenchmarks() {
     struct Row {
-        CodeSpec code;
+        CodeParams code;
         std::vector<Damage> damages;
     };
     const Row rows[] = {

@@ -36,8 +36,13 @@ void polyRemainder(const Poly *a, const Poly *b, int32_t d, Poly *rem) {
     }
 }
 
-Poly *euclidLoop(Poly *s, Poly *q, Poly *r) {
+Poly *euclidLoop(Poly *s, Poly *q, Poly *r, bool checkFields) {
     for (;;) {
+        if (checkFields) {
+            const int32_t fieldQ = s->field->q;
+            if (!allBelowQ(s->coeffs, s->degree + 1, fieldQ) || !allBelowQ(q->coeffs, q->degree + 1, fieldQ))
+                return nullptr;
+        }
         polyRemainder(s, q, q->degree, r);
         if (polyIsZero(r)) return q;
         Poly *oldS = s;

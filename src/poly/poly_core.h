@@ -59,8 +59,11 @@ void polyRemainder(const Poly *a, const Poly *b, int32_t d, Poly *rem);
 
 // Euclid's loop on three distinct buffers: dividend s, divisor q (normalised,
 // nonzero), destination r. Roles rotate after every nonzero remainder; the
-// buffer that holds the last nonzero remainder is returned.
-Poly *euclidLoop(Poly *s, Poly *q, Poly *r);
+// buffer that holds the last nonzero remainder is returned. With
+// checkFields, each step first makes sure dividend and divisor are elements
+// of the dividend's field (buffers on fields of different sizes can produce
+// bytes a smaller field's tables have no entry for) and returns null if not.
+Poly *euclidLoop(Poly *s, Poly *q, Poly *r, bool checkFields = false);
 
 }  // namespace nepdi
 

@@ -23,25 +23,6 @@ inline void copyInto(Poly *dst, const Poly *src, int32_t degree) {
     dst->degree = degree;
 }
 
-// Euclid's loop as the shared one runs it, on three stack buffers, but each
-// step first makes sure that dividend and divisor are elements of the
-// dividend's field: when the operands' fields differ in size, a remainder
-// formed in the larger field can hold bytes that the smaller field's tables
-// have no entry for. Null when that happens (nothing has been written to the
-// caller's objects yet); otherwise the buffer holding the result.
-Poly *checkedEuclidLoop(Poly *s, Poly *q, Poly *r) {
-    for (;;) {
-        const int32_t fieldQ = s->field->q;
-        if (!storedSlotsBelowQ(s, fieldQ) || !storedSlotsBelowQ(q, fieldQ)) return nullptr;
-        polyRemainder(s, q, q->degree, r);
-        if (polyIsZero(r)) return q;
-        Poly *oldS = s;
-        s = q;
-        q = r;
-        r = oldS;
-    }
-}
-
 }  // namespace
 
 NEPDI_EXPORT NepStatus nepsPolyGFGCD_8u(const NepsPolyGFContext_8u *pA, const NepsPolyGFContext_8u *pB,
@@ -75,7 +56,7 @@ NEPDI_EXPORT NepStatus nepsPolyGFGCD_8u(const NepsPolyGFContext_8u *pA, const Ne
     copyInto(&workA, pA, dA);
     copyInto(&workB, pB, dB);
 
-    const Poly *result = zeroB ? &workA : checkedEuclidLoop(&workA, &workB, &workR);
+    const Poly *result = zeroB ? &workA : euclidLoop(&workA, &workB, &workR, /*checkFields=*/true);
     NEP_CHECK(result == nullptr, nepErrRange);
     copyInto(pR, result, result->degree);
     if (result != &workR) pR->field = result->field;

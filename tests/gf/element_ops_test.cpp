@@ -23,6 +23,9 @@ struct FieldCase {
     bool constructed;  // built by nepsGFInit_8u rather than by hand
 };
 
+// By name: GoogleTest would otherwise print the struct's padding bytes.
+void PrintTo(const FieldCase &c, std::ostream *os) { *os << c.name; }
+
 class ElementOps : public ::testing::TestWithParam<FieldCase> {
 protected:
     void SetUp() override {

@@ -187,15 +187,22 @@ TEST(RsDecodeReference, BothDecodersMatchThePlainIterationsWordForWord) {
         uint32_t poly;
         int n, k;
         uint8_t root;
+        uint8_t alpha = 2;
     } codes[] = {
         {8, 0x11D, 255, 223, 1}, {8, 0x11D, 255, 223, 2}, {8, 0x187, 60, 40, 7}, {8, 0x11D, 40, 38, 1},
         {6, 0x43, 63, 47, 1},    {5, 0x25, 31, 21, 3},    {4, 0x13, 15, 11, 1},   {4, 0x19, 12, 4, 9},
         {3, 0x0B, 7, 3, 1},      {2, 0x07, 3, 1, 2},      {8, 0x11D, 100, 81, 5}, {5, 0x25, 31, 24, 1},
+        // Extremes of n - k: the longest iterations and regions, and one
+        // parity symbol.
+        {8, 0x11D, 255, 1, 1},   {8, 0x11D, 254, 2, 0x80}, {3, 0x0B, 7, 1, 5}, {8, 0x11D, 255, 254, 1},
+        {2, 0x07, 3, 2, 3},
+        // Irreducible, not primitive: the primitive element is not x.
+        {8, 0x11B, 255, 223, 1, 3}, {8, 0x17B, 90, 60, 6, 9}, {4, 0x1F, 15, 9, 3, 3},
     };
     std::mt19937 rng(20261222);
     int mismatches = 0;
     for (const auto &c : codes) {
-        RsCode code(c.m, c.poly, c.n, c.k, c.root);
+        RsCode code(c.m, c.poly, c.n, c.k, c.root, c.alpha);
         ASSERT_TRUE(code.ok());
         const int nk = c.n - c.k;
         for (int trial = 0; trial < 300; ++trial) {

@@ -42,25 +42,34 @@ NepStatus runShared(const Named &d, RsCode &code, std::vector<uint8_t> &word, co
 TEST(RsDecode, RepairsFixedPatterns) {
     const struct {
         int n, k, nErr, nEras;
+        int m = 8;
+        uint32_t poly = 0x11D;
+        uint8_t alpha = 2, root = 1;
     } cases[] = {
         {255, 223, 16, 0}, {255, 223, 0, 32}, {255, 223, 11, 10}, {255, 223, 1, 0},
         {20, 12, 4, 0},    {20, 12, 0, 8},    {20, 12, 3, 2},
+        // Fields whose primitive element is not x (irreducible, not primitive
+        // polynomials): roots, locators and values all go by that element.
+        {255, 223, 16, 0, 8, 0x11B, 3, 1}, {255, 223, 11, 10, 8, 0x11B, 3, 3}, {90, 60, 7, 16, 8, 0x17B, 9, 6},
+        {15, 9, 3, 0, 4, 0x1F, 3, 1},      {15, 9, 1, 4, 4, 0x1F, 3, 3},
     };
     std::mt19937 rng(11);
     for (const auto &c : cases) {
-        RsCode code(8, 0x11D, c.n, c.k, 1);
+        RsCode code(c.m, c.poly, c.n, c.k, c.root, c.alpha);
         ASSERT_TRUE(code.ok());
-        const std::vector<uint8_t> cw = code.encode(randomMessage(rng, c.k, 256));
+        const std::vector<uint8_t> cw = code.encode(randomMessage(rng, c.k, code.q()));
+        ASSERT_TRUE(code.isCodeWord(cw)) << "poly " << c.poly << " n=" << c.n;
         std::vector<uint8_t> word = cw;
-        const std::vector<int32_t> eras = damage(rng, word, 256, c.nErr, c.nEras);
+        const std::vector<int32_t> eras = damage(rng, word, code.q(), c.nErr, c.nEras);
         for (const Named &d : kDecoders) {
             for (bool shared : {false, true}) {
                 std::vector<uint8_t> w = word;
                 const NepStatus st = shared ? runShared(d, code, w, eras.data(), c.nEras)
                                             : run(d, code, w, eras.data(), c.nEras);
-                EXPECT_EQ(st, nepOk) << d.name << " n=" << c.n << " " << c.nErr << "+" << c.nEras << " shared "
-                                     << shared;
-                EXPECT_EQ(w, cw) << d.name << " n=" << c.n << " " << c.nErr << "+" << c.nEras << " shared " << shared;
+                EXPECT_EQ(st, nepOk) << d.name << " poly " << c.poly << " n=" << c.n << " " << c.nErr << "+"
+                                     << c.nEras << " shared " << shared;
+                EXPECT_EQ(w, cw) << d.name << " poly " << c.poly << " n=" << c.n << " " << c.nErr << "+" << c.nEras
+                                 << " shared " << shared;
             }
         }
     }

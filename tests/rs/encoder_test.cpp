@@ -111,6 +111,8 @@ TEST(RsEncodeInit, LaysOutContextAndBuildsGenerator) {
         EXPECT_EQ(enc->pGenPoly, &enc->genPoly);
         EXPECT_EQ(enc->genPoly.tag, static_cast<uint32_t>(nepTagPolyGF));
         EXPECT_EQ(enc->genPoly.capacity, t + 1);
+        EXPECT_EQ(enc->genPoly.degree, t);
+        EXPECT_EQ(enc->genPoly.reserved, 0xA5A5A5A5u);
         EXPECT_EQ(enc->genPoly.field, f.get());
         EXPECT_EQ(enc->genPoly.coeffs, mem.data() + 64);
         EXPECT_EQ(genCoeffs(enc), c.g);

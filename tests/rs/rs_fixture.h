@@ -19,8 +19,11 @@ namespace nepdi_test {
 // Contexts point into themselves and at the field: never copied or moved.
 class RsCode {
 public:
-    RsCode(int m, uint32_t poly, int n, int k, uint8_t root) : m_(m), poly_(poly), n_(n), k_(k), root_(root) {
-        fillField(field_, m, poly, 2);
+    // alpha: the field's primitive element (2 unless the polynomial is not
+    // primitive).
+    RsCode(int m, uint32_t poly, int n, int k, uint8_t root, uint8_t alpha = 2)
+        : m_(m), poly_(poly), n_(n), k_(k), root_(root), alpha_(alpha) {
+        fillField(field_, m, poly, alpha);
         int32_t size = 0;
         ok_ = nepsRSEncodeGetSize_8u(n, k, &size) == nepOk;
         encMem_.assign(static_cast<size_t>(size), 0);
@@ -70,7 +73,7 @@ public:
         return r;
     }
 
-    // Every syndrome zero, by slow arithmetic: word(root * 2^i) = 0 with byte
+    // Every syndrome zero, by slow arithmetic: word(root * alpha^i) = 0 with byte
     // j the coefficient of x^(n-1-j).
     bool isCodeWord(const std::vector<uint8_t> &word) const {
         uint32_t x = root_;
@@ -78,7 +81,7 @@ public:
             uint32_t v = 0;
             for (int j = 0; j < n_; ++j) v = mul(v, x) ^ word[static_cast<size_t>(j)];
             if (v != 0) return false;
-            x = mul(x, 2);
+            x = mul(x, alpha_);
         }
         return true;
     }
@@ -88,6 +91,7 @@ private:
     uint32_t poly_;
     int n_, k_;
     uint8_t root_;
+    uint8_t alpha_;
     bool ok_ = false;
     TestField field_;
     std::vector<uint8_t> encMem_, decMem_, encBuf_, bmBuf_, eeBuf_;

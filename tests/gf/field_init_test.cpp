@@ -201,6 +201,25 @@ TEST(FieldInit, RefusalsInCheckOrderLeaveTheContextAlone) {
     }
 }
 
+// Construction lays out exactly 2q + 40 bytes: the seven alignment bytes
+// after the primitive element and the caller's memory past the record keep
+// whatever they held (initField fills the storage with 0xEE first).
+TEST(FieldInit, WritesOnlyTheRecord) {
+    const struct {
+        int m;
+        uint32_t poly;
+    } cases[] = {{1, 0x3}, {2, 0x7}, {4, 0x13}, {7, 0x89}, {8, 0x11D}};
+    for (const auto &c : cases) {
+        TestField tf;
+        ASSERT_TRUE(initField(tf, c.m, c.poly)) << c.m;
+        const size_t size = 2 * (size_t{1} << c.m) + 40;
+        for (size_t i = 17; i < 24; ++i) EXPECT_EQ(tf.storage[i], 0xEE) << "m=" << c.m << " byte " << i;
+        for (size_t i = size; i < sizeof tf.storage; ++i) EXPECT_EQ(tf.storage[i], 0xEE) << "m=" << c.m << " byte " << i;
+        EXPECT_EQ(tf.get()->expTable, tf.storage + 40);
+        EXPECT_EQ(tf.get()->logTable, tf.storage + 40 + (1 << c.m));
+    }
+}
+
 TEST(FieldInit, RebuildsOverAnExistingField) {
     TestField tf;
     ASSERT_TRUE(initField(tf, 8, 0x11B));

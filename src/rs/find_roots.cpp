@@ -45,11 +45,78 @@ int32_t directRootSearch(const GfLogTables &lt, const uint8_t *L, int32_t d, int
     return found;
 }
 
+// The search's answer for L = L0 + L1 x in closed form: the one root
+// x = L0 / L1 (none when L0 = 0: the point 0 is never searched), at power
+// j = log L1 - log L0 mod N.
+int32_t linearRoot(const GfLogTables &lt, const uint8_t *L, int32_t n, uint8_t *list) {
+    if (L[0] == 0) return 0;
+    const uint32_t N = lt.N;
+    uint32_t j = lt.lg[L[1]] + N - lt.lg[L[0]];
+    j = j >= N ? j - N : j;
+    if (j >= static_cast<uint32_t>(n)) return 0;
+    list[0] = static_cast<uint8_t>(j);
+    return 1;
+}
+
+// Power j < N of the nonzero point x (x = alpha^(-j)), or -1 past the word.
+int32_t pointPower(const GfLogTables &lt, uint32_t lx, int32_t n) {
+    const uint32_t j = lx == 0 ? 0 : lt.N - lx;
+    return j < static_cast<uint32_t>(n) ? static_cast<int32_t>(j) : -1;
+}
+
+// The search's answer for L = L0 + L1 x + L2 x^2 in closed form, for small
+// fields: with x = (L1 / L2) y the roots solve y^2 + y = L0 L2 / L1^2, found
+// by trying the field's elements (fewer than the points times terms of the
+// search). Listed as the search lists them: highest power first.
+int32_t quadraticRoots(const GfLogTables &lt, int32_t q, const uint8_t *L, int32_t n, uint8_t *list) {
+    const uint32_t N = lt.N;
+    const uint32_t l0 = lt.lg[L[0]], l1 = lt.lg[L[1]], l2 = lt.lg[L[2]];
+    int32_t p[2] = {-1, -1};
+    if (L[0] == 0) {
+        // x (L1 + L2 x): the root 0 is no point; L1 = 0 leaves no other.
+        if (L[1] == 0) return 0;
+        uint32_t lx = l1 + N - l2;
+        p[0] = pointPower(lt, lx >= N ? lx - N : lx, n);
+    } else if (L[1] == 0) {
+        // x^2 = L0 / L2 has a single root, the square root: N is odd, so
+        // halving an exponent is multiplying it by (N + 1) / 2.
+        uint32_t la = l0 + N - l2;
+        la = la >= N ? la - N : la;
+        p[0] = pointPower(lt, (la * ((N + 1) / 2)) % N, n);
+    } else {
+        uint32_t lc = l0 + l2 + 2 * (N - l1);
+        lc %= N;
+        const uint8_t c = lt.ex[lc];
+        // y and y + 1 both solve it; c != 0 rules out y = 0 and y = 1.
+        int32_t y = 2;
+        for (; y < q; ++y)
+            if ((lt.ex[2u * lt.lg[y]] ^ y) == c) break;
+        if (y == q) return 0;
+        const uint32_t ls = l1 + N - l2;
+        p[0] = pointPower(lt, (ls + lt.lg[y]) % N, n);
+        p[1] = pointPower(lt, (ls + lt.lg[y ^ 1]) % N, n);
+        if (p[1] > p[0]) {
+            const int32_t t = p[0];
+            p[0] = p[1];
+            p[1] = t;
+        }
+    }
+    int32_t found = 0;
+    for (int32_t i = 0; i < 2; ++i)
+        if (p[i] >= 0) list[found++] = static_cast<uint8_t>(p[i]);
+    return found;
+}
+
 }  // namespace
 
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, uint8_t *list) {
     const NepsGFContext_8u *f = rs->pGF;
-    if ((f->q - 1) * (L->degree + 1) <= kDirectTerms) return directRootSearch(lt, L->coeffs, L->degree, rs->codeLen, list);
+    const int32_t d = L->degree;
+    if (d == 1 && L->coeffs[1] != 0) return linearRoot(lt, L->coeffs, rs->codeLen, list);
+    if ((f->q - 1) * (d + 1) <= kDirectTerms) {
+        if (d == 2 && L->coeffs[2] != 0) return quadraticRoots(lt, f->q, L->coeffs, rs->codeLen, list);
+        return directRootSearch(lt, L->coeffs, L->degree, rs->codeLen, list);
+    }
     return rsRootSearch(f, L->coeffs, L->degree, rs->codeLen, list);
 }
 

@@ -165,3 +165,61 @@ TEST(RsSteps, WordLoadAndStoreReverseAtEveryLength) {
         EXPECT_EQ(inPlace[static_cast<size_t>(n)], guard);
     }
 }
+
+// Locators of degree 1 (any field) and 2 (small fields) get their roots in
+// closed form; every such locator must give the list a point-by-point search
+// gives, in its order, also when the word is shortened and roots fall past it.
+TEST(RsSteps, ShortLocatorRootsMatchAPlainSearch) {
+    struct Case {
+        int m;
+        uint32_t poly;
+        int n, k;
+        uint8_t alpha;
+    };
+    const Case cases[] = {
+        {2, 0x7, 3, 1, 2},    {3, 0xB, 7, 3, 2},     {4, 0x13, 15, 11, 2}, {4, 0x13, 9, 5, 2},
+        {4, 0x1F, 15, 11, 3}, {5, 0x25, 31, 27, 2}, {5, 0x25, 12, 8, 2},  {8, 0x11D, 255, 251, 2},
+        {8, 0x11D, 40, 36, 2},
+    };
+    for (const Case &cs : cases) {
+        RsCode code(cs.m, cs.poly, cs.n, cs.k, 1, cs.alpha);
+        ASSERT_TRUE(code.ok()) << "m " << cs.m << " n " << cs.n;
+        const int q = code.q();
+        const int N = q - 1;
+        // Point alpha^(-j) for j = N-1 ... 0, the search's order.
+        std::vector<uint32_t> point(static_cast<size_t>(N));
+        for (int j = 0; j < N; ++j) point[static_cast<size_t>(j)] = code.pow(cs.alpha, (N - j) % N);
+        auto plain = [&](const std::vector<uint8_t> &c, int d) {
+            std::vector<uint8_t> roots;
+            for (int j = N - 1; j >= 0 && static_cast<int>(roots.size()) < d; --j) {
+                uint32_t v = 0;
+                for (int t = d; t >= 0; --t) v = code.mul(v, point[static_cast<size_t>(j)]) ^ c[static_cast<size_t>(t)];
+                if (v == 0 && j < cs.n) roots.push_back(static_cast<uint8_t>(j));
+            }
+            return roots;
+        };
+        // Every quadratic in fields up to GF(32), every linear one in GF(256);
+        // larger fields search degree 2 with the kernels, checked elsewhere.
+        const int d = cs.m <= 5 ? 2 : 1;
+        const int total = d == 2 ? q * q * (q - 1) : q * (q - 1);
+        for (int idx = 0; idx < total; ++idx) {
+            std::vector<uint8_t> slots(4, 0);
+            int r = idx;
+            slots[0] = static_cast<uint8_t>(r % q);
+            r /= q;
+            if (d == 2) {
+                slots[1] = static_cast<uint8_t>(r % q);
+                r /= q;
+            }
+            slots[static_cast<size_t>(d)] = static_cast<uint8_t>(1 + r);
+            Poly L = polyOf(slots, d, code.field());
+            uint8_t list[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+            const int32_t found = nepdi::rsFindRoots(code.dec(), &L, list);
+            const std::vector<uint8_t> expect = plain(slots, d);
+            ASSERT_EQ(std::vector<uint8_t>(list, list + found), expect)
+                << "m " << cs.m << " n " << cs.n << " L " << int(slots[0]) << " " << int(slots[1]) << " "
+                << int(slots[2]);
+            EXPECT_EQ(list[found], 0xEE);
+        }
+    }
+}

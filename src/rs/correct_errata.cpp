@@ -83,59 +83,21 @@ bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Po
     while (E < 0) E += static_cast<int32_t>(N);
     E = static_cast<int32_t>(foldModOrder(static_cast<uint32_t>(E), m));
 
-    // Omega and D are evaluated at the same points, so they share the powers
-    // of Xi: coefficient logs once, padded with the zero log to one even
-    // length. D is a derivative, so its odd powers are zero: two powers per
-    // step, D read at the even one only.
-    const int32_t dO = Omega->degree;
-    const int32_t dD = D->degree;
-    int32_t top = dO > dD ? dO : dD;
-    top |= 1;
-    uint16_t lO[257];
-    uint16_t lD[257];
-    bool evenD = true;
-    for (int32_t t = 0; t <= top; ++t) {
-        lO[t] = t <= dO ? lt.lg[Omega->coeffs[t]] : lt.Z;
-        lD[t] = t <= dD ? lt.lg[D->coeffs[t]] : lt.Z;
-        if ((t & 1) != 0 && lD[t] != lt.Z) evenD = false;
-    }
-
     // Every value first: R stays untouched if any of them cannot be formed.
+    uint8_t num[256];
+    uint8_t den[256];
+    rsEvalErrata(f, lt, Omega, D, list, c, num, den);
     uint8_t values[256] = {};
     for (int32_t i = 0; i < c; ++i) {
         const uint32_t j = list[i];
-        // Xi = alpha^(N - j), j < n <= N.
-        const uint32_t lx = j == 0 ? 0 : N - j;
-        uint8_t num = 0;
-        uint8_t delta = 0;
-        if (evenD) {
-            const uint32_t lx2 = lx + lx >= N ? lx + lx - N : lx + lx;
-            uint32_t pe = 0;
-            uint32_t po = lx;
-            for (int32_t t = 0; t < top; t += 2) {
-                num ^= static_cast<uint8_t>(lt.ex[lO[t] + pe] ^ lt.ex[lO[t + 1] + po]);
-                delta ^= lt.ex[lD[t] + pe];
-                pe += lx2;
-                po += lx2;
-                pe = pe >= N ? pe - N : pe;
-                po = po >= N ? po - N : po;
-            }
-        } else {
-            uint32_t pw = 0;
-            for (int32_t t = 0; t <= top; ++t) {
-                num ^= lt.ex[lO[t] + pw];
-                delta ^= lt.ex[lD[t] + pw];
-                pw += lx;
-                pw = pw >= N ? pw - N : pw;
-            }
-        }
+        const uint8_t delta = den[i];
         // A repeated root of the errata locator: its derivative vanishes there.
         if (delta == 0) return false;
         // Y = Xi^E * num / delta, the exponents summed before the one lookup
         // that also maps num = 0 to 0.
         uint32_t a = (E == 0 ? 0u : foldModOrder(j * static_cast<uint32_t>(E), m)) + N - lt.lg[delta];
         a = a >= N ? a - N : a;
-        values[i] = lt.ex[a + lt.lg[num]];
+        values[i] = lt.ex[a + lt.lg[num[i]]];
     }
     if (synd != nullptr && !rsCorrectionsClearSyndromes(rs, lt, synd, list, values, c)) return false;
     for (int32_t i = 0; i < c; ++i) R->coeffs[list[i]] = static_cast<uint8_t>(R->coeffs[list[i]] ^ values[i]);

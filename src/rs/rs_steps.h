@@ -72,6 +72,14 @@ bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Po
 bool rsCorrectErrata(const NepsRSDecodeContext_8u *rs, Poly *R, const Poly *D, const Poly *Omega,
                      const uint8_t *list, int32_t c, const uint8_t *synd);
 
+// num[i] := Omega(X_i) and den[i] := D(X_i) at X_i = alpha^(-list[i]), for
+// i < c. Bound to the best variant the CPU runs (the vector one evaluates 32
+// points at once); the scalar form is the reference.
+void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
+                  const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den);
+void rsEvalErrataScalar(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
+                        const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den);
+
 // The code-word check on its own: whether adding values[i] at powers
 // list[i] (i < c) to a word with syndrome values synd[0 .. n-k-1] makes every
 // syndrome zero. Updates the syndromes by the corrections instead of

@@ -1,0 +1,49 @@
+// Binds the decoding steps that have a vector variant, the same way the
+// codec kernels are bound: a GNU indirect function per name, resolved once by
+// the dynamic loader, so the library keeps no selection state.
+#include "rs/rs_steps.h"
+
+#if NEPDI_HAVE_AVX2
+#include "simd/decode_avx2.h"
+#endif
+
+namespace nepdi {
+
+#if NEPDI_HAVE_AVX2
+
+namespace {
+
+using EvalErrataFn = void (*)(const NepsGFContext_8u *, const GfLogTables &, const Poly *, const Poly *,
+                              const uint8_t *, int32_t, uint8_t *, uint8_t *);
+
+// Resolvers run while the loader relocates, before any sanitizer runtime is
+// ready: nothing in them may need relocation or instrumentation.
+#define NEPDI_DECODE_RESOLVER __attribute__((used, no_sanitize("address", "undefined", "thread")))
+
+__attribute__((no_sanitize("address", "undefined", "thread"))) bool decodeCpuHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+extern "C" {
+NEPDI_DECODE_RESOLVER EvalErrataFn nepdiResolveEvalErrata() {
+    return decodeCpuHasAvx2() ? avx2::rsEvalErrata : rsEvalErrataScalar;
+}
+}
+
+void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
+                  const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den)
+    __attribute__((ifunc("nepdiResolveEvalErrata")));
+
+#else
+
+void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
+                  const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den) {
+    rsEvalErrataScalar(f, lt, Omega, D, list, c, num, den);
+}
+
+#endif
+
+}  // namespace nepdi

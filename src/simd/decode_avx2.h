@@ -1,0 +1,20 @@
+// AVX2 variants of the decoding steps (see rs/rs_steps.h for what each
+// computes). Only decode_kernel_select.cpp binds them, after checking the
+// CPU; the tests call them directly on machines that have AVX2.
+#ifndef NEPDI_SIMD_DECODE_AVX2_H
+#define NEPDI_SIMD_DECODE_AVX2_H
+
+#include <cstdint>
+
+#include "nepdi.h"
+#include "poly/poly_core.h"
+#include "rs/log_tables.h"
+
+namespace nepdi::avx2 {
+
+void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
+                  const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den);
+
+}  // namespace nepdi::avx2
+
+#endif

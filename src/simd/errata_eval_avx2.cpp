@@ -1,0 +1,90 @@
+// The value step's evaluations with AVX2: Omega and D at 32 points per pass
+// by Horner's rule, each lane multiplying by its own point (a lane-wise
+// product from the basis X, X x, ..., X x^7 of every lane's point).
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "rs/rs_steps.h"
+#include "simd/decode_avx2.h"
+#include "simd/gf_avx2.h"
+
+namespace nepdi::avx2 {
+
+namespace {
+
+// Below this many points the basis set-up and a pass over every coefficient
+// cost more than the scalar evaluation.
+constexpr int32_t kScalarPoints = 4;
+
+inline __m256i splat(uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+
+// P(X) lane by lane, stepping through P's coefficients by stride (1, or 2 to
+// read the even ones only when kb holds the basis of X^2).
+template <int M>
+inline __m256i horner(const uint8_t *P, int32_t top, int32_t stride, const __m256i *kb) {
+    __m256i v = splat(P[top]);
+    for (int32_t t = top - stride; t >= 0; t -= stride) v = _mm256_xor_si256(mulLanes<M>(v, kb), splat(P[t]));
+    return v;
+}
+
+template <int M>
+void evalAll(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D, const uint8_t *list,
+             int32_t c, uint8_t *num, uint8_t *den) {
+    const uint32_t N = lt.N;
+    const uint8_t *O = Omega->coeffs;
+    const uint8_t *P = D->coeffs;
+    const int32_t dO = Omega->degree;
+    const int32_t dD = D->degree;
+    bool evenD = true;
+    for (int32_t t = 1; t <= dD; t += 2) evenD = evenD && P[t] == 0;
+    for (int32_t i0 = 0; i0 < c; i0 += 32) {
+        const int32_t cnt = c - i0 < 32 ? c - i0 : 32;
+        alignas(32) uint8_t x[32] = {};
+        for (int32_t i = 0; i < cnt; ++i) {
+            const uint32_t j = list[i0 + i];
+            x[i] = lt.ex[j == 0 ? 0 : N - j];
+        }
+        const __m256i xv = _mm256_load_si256(reinterpret_cast<const __m256i *>(x));
+        __m256i kx[8];
+        basisTimesX(f, xv, kx);
+        alignas(32) uint8_t vo[32];
+        alignas(32) uint8_t vd[32];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(vo), horner<M>(O, dO, 1, kx));
+        __m256i w;
+        if (evenD) {
+            // D has even powers only: D(X) is a polynomial in X^2 of half the length.
+            __m256i kx2[8];
+            basisTimesX(f, mulLanes<M>(xv, kx), kx2);
+            w = horner<M>(P, dD & ~1, 2, kx2);
+        } else {
+            w = horner<M>(P, dD, 1, kx);
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i *>(vd), w);
+        std::memcpy(num + i0, vo, static_cast<size_t>(cnt));
+        std::memcpy(den + i0, vd, static_cast<size_t>(cnt));
+    }
+}
+
+}  // namespace
+
+void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
+                  const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den) {
+    if (c < kScalarPoints) {
+        rsEvalErrataScalar(f, lt, Omega, D, list, c, num, den);
+        return;
+    }
+    switch (f->m) {
+    case 1: evalAll<1>(f, lt, Omega, D, list, c, num, den); break;
+    case 2: evalAll<2>(f, lt, Omega, D, list, c, num, den); break;
+    case 3: evalAll<3>(f, lt, Omega, D, list, c, num, den); break;
+    case 4: evalAll<4>(f, lt, Omega, D, list, c, num, den); break;
+    case 5: evalAll<5>(f, lt, Omega, D, list, c, num, den); break;
+    case 6: evalAll<6>(f, lt, Omega, D, list, c, num, den); break;
+    case 7: evalAll<7>(f, lt, Omega, D, list, c, num, den); break;
+    default: evalAll<8>(f, lt, Omega, D, list, c, num, den); break;
+    }
+}
+
+}  // namespace nepdi::avx2

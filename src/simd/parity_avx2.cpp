@@ -118,6 +118,100 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
     std::memcpy(parity, cells, static_cast<size_t>(t));
 }
 
+// The same register for t <= 16 in one 128-bit register, eight message
+// bytes a block: half as many blocks as four a block halve the chain that
+// bounds the loop. The rows of two positions share one 32-byte row (2P in
+// the low half, 2P + 1 in the high half), built in one 256-bit pass and
+// written with one store: the build is bound by its stores.
+struct Rows16 {
+    // lo[P][e] = [e * Q_2P | e * Q_(2P+1)], hi[P][e] the same for 16e.
+    __m256i lo[4][16];
+    __m256i hi[4][16];
+    // e * G and 16e * G alone, for stepping from one Q_s to the next.
+    __m128i gLo[16];
+    __m128i gHi[16];
+
+    // Nibble h of byte s of u, times the 32-byte row size, by one shift and
+    // one mask: the index is on the loop's critical path.
+    static uint64_t rowOffset(uint64_t u, int s, int h) {
+        const int sh = 8 * s + 4 * h - 5;
+        return (sh >= 0 ? u >> sh : u << -sh) & 0x1E0u;
+    }
+    __m128i row(uint64_t u, int s) const {
+        const char *l = reinterpret_cast<const char *>(lo[s / 2]) + 16 * (s % 2);
+        const char *h = reinterpret_cast<const char *>(hi[s / 2]) + 16 * (s % 2);
+        return _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(l + rowOffset(u, s, 0))),
+                             _mm_load_si128(reinterpret_cast<const __m128i *>(h + rowOffset(u, s, 1))));
+    }
+
+    void build(const NepsGFContext_8u *f, int pair, __m256i q) {
+        __m256i basis[8];
+        basisTimesX(f, q, basis);
+        for (int half = 0; half < 2; ++half) {
+            const __m256i *b = basis + 4 * half;
+            const __m256i b01 = _mm256_xor_si256(b[0], b[1]), b23 = _mm256_xor_si256(b[2], b[3]);
+            const __m256i low[4] = {_mm256_setzero_si256(), b[0], b[1], b01};
+            const __m256i high[4] = {_mm256_setzero_si256(), b[2], b[3], b23};
+            __m256i *dst = half == 0 ? lo[pair] : hi[pair];
+            for (int h = 0; h < 4; ++h)
+                for (int l = 0; l < 4; ++l) dst[4 * h + l] = _mm256_xor_si256(high[h], low[l]);
+        }
+    }
+};
+
+inline void keepSum(__m128i &v) { __asm__("" : "+x"(v)); }
+
+void parityKernel16(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
+                    uint8_t *parity) {
+    constexpr int B = 8;
+    alignas(16) uint8_t cells[16] = {};
+    for (int32_t j = 0; j < t; ++j) cells[j] = gen[t - 1 - j];
+    __m128i q = _mm_load_si128(reinterpret_cast<const __m128i *>(cells));
+
+    // Q_(B-1) = G; Q_(s-1) is Q_s shifted down one plus (cell 0) * G.
+    alignas(32) Rows16 rows;
+    {
+        __m256i basis[8];
+        basisTimesX(f, _mm256_castsi128_si256(q), basis);
+        rows.gLo[0] = rows.gHi[0] = _mm_setzero_si128();
+        for (uint32_t e = 1; e < 16; ++e) {
+            const uint32_t low = e & (0u - e);
+            const int b = lowBit4(e);
+            rows.gLo[e] = _mm_xor_si128(rows.gLo[e ^ low], _mm256_castsi256_si128(basis[b]));
+            rows.gHi[e] = _mm_xor_si128(rows.gHi[e ^ low], _mm256_castsi256_si128(basis[4 + b]));
+        }
+    }
+    __m128i Q[B];
+    Q[B - 1] = q;
+    for (int s = B - 1; s > 0; --s) {
+        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(Q[s])) & 0xFFu;
+        Q[s - 1] = _mm_xor_si128(_mm_srli_si128(Q[s], 1), _mm_xor_si128(rows.gLo[head & 15u], rows.gHi[head >> 4]));
+    }
+    for (int p = 0; p < B / 2; ++p) rows.build(f, p, _mm256_set_m128i(Q[2 * p + 1], Q[2 * p]));
+
+    __m128i reg = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i < k % B; ++i) {
+        const uint32_t fb = (static_cast<uint32_t>(_mm_cvtsi128_si32(reg)) ^ msg[i]) & 0xFFu;
+        reg = _mm_xor_si128(_mm_srli_si128(reg, 1), _mm_xor_si128(rows.gLo[fb & 15u], rows.gHi[fb >> 4]));
+    }
+    for (; i < k; i += B) {
+        uint64_t m = 0;
+        std::memcpy(&m, msg + i, B);
+        const uint64_t u = m ^ static_cast<uint64_t>(_mm_cvtsi128_si64(reg));
+        __m128i part[B];
+        for (int s = 0; s < B; ++s) part[s] = rows.row(u, s);
+        for (int width = B; width > 1; width /= 2)
+            for (int s = 0; s < width / 2; ++s) {
+                part[s] = _mm_xor_si128(part[s], part[s + width / 2]);
+                keepSum(part[s]);
+            }
+        reg = _mm_xor_si128(_mm_srli_si128(reg, B), part[0]);
+    }
+    _mm_store_si128(reinterpret_cast<__m128i *>(cells), reg);
+    std::memcpy(parity, cells, static_cast<size_t>(t));
+}
+
 }  // namespace
 
 void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
@@ -128,6 +222,7 @@ void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const ui
     // Rows take B * W KiB: at most 8 KiB of stack for every t. Four bytes
     // a block for t <= 32: half the rows to build of eight, and the block
     // loop, bound by its chain's latency, loses less than that saves.
+    if (t <= 16) return parityKernel16(f, gen, t, msg, k, parity);
     if (t <= 32) return parityKernel<1, 4>(f, gen, t, msg, k, parity);
     if (t <= 64) return parityKernel<2, 4>(f, gen, t, msg, k, parity);
     if (t <= 128) return parityKernel<4, 2>(f, gen, t, msg, k, parity);

@@ -6,8 +6,8 @@
 
 namespace nepdi {
 
-void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
-                       const Poly *S) {
+void rsBerlekampMasseyScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
+                             const Poly *S) {
     const int32_t nk = rsParityLen(rs);
     uint8_t *lam = Lambda->coeffs;
     const uint8_t *syn = S->coeffs;
@@ -67,9 +67,19 @@ void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, 
     if (cur != lam)
         for (int32_t t = 0; t <= dl; ++t) lam[t] = cur[t];
     Lambda->degree = dl;
+    rsBmEvaluator(rs, lt, Lambda, C, S);
+}
 
-    // Evaluator: C <- Lambda * S mod x^(n-k+1).
+void rsBmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *Lambda, Poly *C,
+                   const Poly *S) {
+    const int32_t nk = rsParityLen(rs);
+    const uint8_t *lam = Lambda->coeffs;
+    const uint8_t *syn = S->coeffs;
+    uint8_t *c = C->coeffs;
+    const int32_t dl = Lambda->degree;
     const int32_t ds = S->degree;
+    uint16_t ls[256];
+    for (int32_t t = 0; t <= ds; ++t) ls[t] = lt.lg[syn[t]];
     const int32_t D = dl + ds > nk ? nk : dl + ds;
     uint16_t ll[256];
     for (int32_t t = 0; t <= dl; ++t) ll[t] = lt.lg[lam[t]];

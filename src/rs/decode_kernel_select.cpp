@@ -15,6 +15,8 @@ namespace {
 
 using EvalErrataFn = void (*)(const NepsGFContext_8u *, const GfLogTables &, const Poly *, const Poly *,
                               const uint8_t *, int32_t, uint8_t *, uint8_t *);
+using BerlekampMasseyFn = void (*)(const NepsRSDecodeContext_8u *, const GfLogTables &, Poly *, Poly *,
+                                   const Poly *);
 
 // Resolvers run while the loader relocates, before any sanitizer runtime is
 // ready: nothing in them may need relocation or instrumentation.
@@ -31,17 +33,27 @@ extern "C" {
 NEPDI_DECODE_RESOLVER EvalErrataFn nepdiResolveEvalErrata() {
     return decodeCpuHasAvx2() ? avx2::rsEvalErrata : rsEvalErrataScalar;
 }
+NEPDI_DECODE_RESOLVER BerlekampMasseyFn nepdiResolveBerlekampMassey() {
+    return decodeCpuHasAvx2() ? avx2::rsBerlekampMassey : rsBerlekampMasseyScalar;
+}
 }
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
                   const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den)
     __attribute__((ifunc("nepdiResolveEvalErrata")));
+void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
+                       const Poly *S) __attribute__((ifunc("nepdiResolveBerlekampMassey")));
 
 #else
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
                   const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den) {
     rsEvalErrataScalar(f, lt, Omega, D, list, c, num, den);
+}
+
+void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
+                       const Poly *S) {
+    rsBerlekampMasseyScalar(rs, lt, Lambda, C, S);
 }
 
 #endif

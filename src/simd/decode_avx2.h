@@ -15,6 +15,9 @@ namespace nepdi::avx2 {
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
                   const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den);
 
+void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
+                       const Poly *S);
+
 }  // namespace nepdi::avx2
 
 #endif

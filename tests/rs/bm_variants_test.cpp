@@ -1,0 +1,109 @@
+// The Berlekamp-Massey step, every variant against the scalar form: random
+// syndromes (words far beyond the bound as well as within it), with and
+// without erasure locators, every field size, n - k on both sides of the
+// vector path's limits and at the widths where it needs a second vector.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "rs/rs_steps.h"
+#include "rs_fixture.h"
+#if NEPDI_HAVE_AVX2
+#include "simd/decode_avx2.h"
+#endif
+
+using namespace nepdi_test;
+
+namespace {
+
+using BmFn = void (*)(const NepsRSDecodeContext_8u *, const nepdi::GfLogTables &, nepdi::Poly *, nepdi::Poly *,
+                      const nepdi::Poly *);
+
+struct Variant {
+    const char *name;
+    BmFn bm;
+};
+
+std::vector<Variant> variants() {
+    std::vector<Variant> v{{"bound", nepdi::rsBerlekampMassey}};
+#if NEPDI_HAVE_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) v.push_back({"avx2", nepdi::avx2::rsBerlekampMassey});
+#endif
+    return v;
+}
+
+}  // namespace
+
+TEST(BmVariants, EveryVariantGivesTheScalarLocatorAndEvaluator) {
+    struct Case {
+        int m;
+        uint32_t poly;
+        int n, k;
+        uint8_t root, alpha;
+    };
+    const Case cases[] = {
+        {2, 0x7, 3, 1, 1, 2},      {3, 0xB, 7, 3, 2, 2},       {4, 0x13, 15, 11, 1, 2},  {4, 0x1F, 15, 9, 3, 3},
+        {5, 0x25, 31, 1, 1, 2},    {6, 0x43, 63, 33, 1, 2},    {7, 0x89, 127, 65, 5, 2}, {7, 0x89, 127, 64, 1, 2},
+        {8, 0x11D, 255, 223, 1, 2}, {8, 0x11B, 255, 225, 3, 3}, {8, 0x11D, 255, 194, 1, 2}, {8, 0x11D, 255, 193, 1, 2},
+        {8, 0x11D, 255, 127, 1, 2}, {8, 0x11D, 255, 239, 1, 2}, {8, 0x11D, 255, 238, 1, 2},
+    };
+    std::mt19937 rng(15);
+    for (const Case &cs : cases) {
+        RsCode code(cs.m, cs.poly, cs.n, cs.k, cs.root, cs.alpha);
+        ASSERT_TRUE(code.ok()) << cs.n << "," << cs.k;
+        const int nk = cs.n - cs.k;
+        const NepsGFContext_8u *f = code.field();
+        nepdi::GfLogTables lt;
+        lt.build(f);
+        for (int trial = 0; trial < 40; ++trial) {
+            // Syndromes of a word: a code word with damage (within or beyond the
+            // bound), or just random values.
+            std::vector<uint8_t> word;
+            std::vector<int32_t> eras;
+            const int nErr = static_cast<int>(rng() % static_cast<unsigned>(nk + 1));
+            const int nEras = static_cast<int>(rng() % static_cast<unsigned>(nk - nErr + 1));
+            if (trial % 4 == 3) {
+                word = randomMessage(rng, cs.n, code.q());
+                eras.clear();
+            } else {
+                word = code.encode(randomMessage(rng, cs.k, code.q()));
+                eras = damage(rng, word, code.q(), nErr, nEras);
+            }
+            std::vector<uint8_t> rs(word.rbegin(), word.rend());
+            nepdi::Poly R = nepdi::polyView(rs.data(), cs.n, f);
+            R.degree = cs.n - 1;
+            std::vector<uint8_t> ss(static_cast<size_t>(nk) + 1);
+            nepdi::Poly S = nepdi::polyView(ss.data(), nk + 1, f);
+            nepdi::rsSyndromes(code.dec(), &R, &S);
+            if (S.degree == 0) continue;
+            std::vector<uint8_t> lamStart(static_cast<size_t>(nk) + 1, 0);
+            lamStart[0] = 1;
+            nepdi::Poly L0 = nepdi::polyView(lamStart.data(), nk + 1, f);
+            L0.degree = 0;
+            if (!eras.empty()) nepdi::rsErasureLocator(code.dec(), lt, &L0, eras.data(), static_cast<int32_t>(eras.size()));
+
+            auto runOne = [&](BmFn fn, std::vector<uint8_t> &lam, std::vector<uint8_t> &c) {
+                lam = lamStart;
+                c.assign(static_cast<size_t>(nk) + 1, 0);
+                nepdi::Poly Lm = nepdi::polyView(lam.data(), nk + 1, f);
+                Lm.degree = L0.degree;
+                nepdi::Poly Cm = nepdi::polyView(c.data(), nk + 1, f);
+                nepdi::polySetZero(&Cm);
+                fn(code.dec(), lt, &Lm, &Cm, &S);
+                lam.resize(static_cast<size_t>(Lm.degree) + 1);
+                c.resize(static_cast<size_t>(Cm.degree) + 1);
+            };
+            std::vector<uint8_t> refLam, refC;
+            runOne(nepdi::rsBerlekampMasseyScalar, refLam, refC);
+            for (const Variant &v : variants()) {
+                std::vector<uint8_t> lam, c;
+                runOne(v.bm, lam, c);
+                EXPECT_EQ(lam, refLam) << v.name << " (" << cs.n << "," << cs.k << ") trial " << trial;
+                EXPECT_EQ(c, refC) << v.name << " (" << cs.n << "," << cs.k << ") trial " << trial;
+            }
+        }
+    }
+}

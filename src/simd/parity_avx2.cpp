@@ -42,6 +42,20 @@ struct Rows {
 
     // Straight from the basis into place: no intermediate row array, which
     // spills and is copied a second time.
+    // Nibble h of byte s of u times the row size (32 W bytes), by one shift
+    // and one mask: the index is on the loop's critical path.
+    static uint64_t rowOffset(uint64_t u, int s, int h) {
+        constexpr int scale = W == 1 ? 5 : W == 2 ? 6 : W == 4 ? 7 : 8;
+        const int sh = 8 * s + 4 * h - scale;
+        return (sh >= 0 ? u >> sh : u << -sh) & (uint64_t{15} << scale);
+    }
+    const __m256i *rowLo(uint64_t u, int s) const {
+        return reinterpret_cast<const __m256i *>(reinterpret_cast<const char *>(lo[s]) + rowOffset(u, s, 0));
+    }
+    const __m256i *rowHi(uint64_t u, int s) const {
+        return reinterpret_cast<const __m256i *>(reinterpret_cast<const char *>(hi[s]) + rowOffset(u, s, 1));
+    }
+
     void build(const NepsGFContext_8u *f, int s, const __m256i *q) {
         for (int w = 0; w < W; ++w) {
             __m256i basis[8];
@@ -91,19 +105,18 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
         for (int w = 0; w < W; ++w)
             reg[w] = _mm256_xor_si256(next[w], _mm256_xor_si256(rows.lo[B - 1][fb & 15u][w], rows.hi[B - 1][fb >> 4][w]));
     }
-    const uint64_t mask = B == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * B)) - 1;
     for (; i < k; i += B) {
         uint64_t m = 0;
         std::memcpy(&m, msg + i, B);
-        const uint64_t u = (m ^ static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(reg[0])))) & mask;
+        // Only the block's B bytes of u are ever read.
+        const uint64_t u = m ^ static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(reg[0])));
         __m256i shifted[W];
         shiftDown<W, B>(reg, shifted);
         // The sum as a tree: the block's latency is what bounds this loop.
         __m256i part[W][B];
         for (int s = 0; s < B; ++s) {
-            const uint32_t byte = static_cast<uint32_t>(u >> (8 * s)) & 0xFFu;
-            for (int w = 0; w < W; ++w)
-                part[w][s] = _mm256_xor_si256(rows.lo[s][byte & 15u][w], rows.hi[s][byte >> 4][w]);
+            const __m256i *lo = rows.rowLo(u, s), *hi = rows.rowHi(u, s);
+            for (int w = 0; w < W; ++w) part[w][s] = _mm256_xor_si256(lo[w], hi[w]);
         }
         for (int w = 0; w < W; ++w) {
             for (int width = B; width > 1; width /= 2)

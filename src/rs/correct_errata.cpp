@@ -9,8 +9,8 @@
 
 namespace nepdi {
 
-bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
-                                 const uint8_t *list, const uint8_t *values, int32_t c) {
+bool rsCorrectionsClearSyndromesScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
+                                       const uint8_t *list, const uint8_t *values, int32_t c) {
     const NepsGFContext_8u *f = rs->pGF;
     const uint32_t N = lt.N;
     const int32_t nk = rsParityLen(rs);

@@ -25,7 +25,10 @@ NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numEr
     Poly Lambda = polyView(pBuffer + n + 2 * (nk + 1), nk + 1, f);
 
     rsLoadWord(pRS, pCodeWord, &R);
-    rsSyndromes(pRS, &R, &S);
+    GfLogTables lt;
+    const bool tablesFirst = rsSyndromesUseLogTables(pRS);
+    if (tablesFirst) lt.build(f);
+    rsSyndromes(pRS, tablesFirst ? &lt : nullptr, &R, &S);
     if (S.degree == 0) {
         // Already a code word: the erasure list is not used.
         rsLeaveWord(pRS, &R, pCodeWord);
@@ -35,8 +38,7 @@ NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numEr
     uint8_t synd[256];
     std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
 
-    GfLogTables lt;
-    lt.build(f);
+    if (!tablesFirst) lt.build(f);
     polySetZero(&C);
     Lambda.coeffs[0] = 1;
     Lambda.degree = 0;

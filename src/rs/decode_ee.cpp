@@ -33,7 +33,10 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
     Poly M = polyView(p, nk + 2, f);
 
     rsLoadWord(pRS, pCodeWord, &R);
-    rsSyndromes(pRS, &R, &S);
+    GfLogTables lt;
+    const bool tablesFirst = rsSyndromesUseLogTables(pRS);
+    if (tablesFirst) lt.build(f);
+    rsSyndromes(pRS, tablesFirst ? &lt : nullptr, &R, &S);
     if (S.degree == 0) {
         rsLeaveWord(pRS, &R, pCodeWord);
         return nepOk;
@@ -42,8 +45,7 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
     uint8_t synd[256];
     std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
 
-    GfLogTables lt;
-    lt.build(f);
+    if (!tablesFirst) lt.build(f);
     polySetZero(&Omega);
     polySetZero(&Lambda);
     for (int32_t t = 0; t <= nk; ++t) M.coeffs[t] = 0;

@@ -17,6 +17,8 @@ using EvalErrataFn = void (*)(const NepsGFContext_8u *, const GfLogTables &, con
                               const uint8_t *, int32_t, uint8_t *, uint8_t *);
 using BerlekampMasseyFn = void (*)(const NepsRSDecodeContext_8u *, const GfLogTables &, Poly *, Poly *,
                                    const Poly *);
+using ClearCheckFn = bool (*)(const NepsRSDecodeContext_8u *, const GfLogTables &, const uint8_t *, const uint8_t *,
+                              const uint8_t *, int32_t);
 
 // Resolvers run while the loader relocates, before any sanitizer runtime is
 // ready: nothing in them may need relocation or instrumentation.
@@ -36,6 +38,9 @@ NEPDI_DECODE_RESOLVER EvalErrataFn nepdiResolveEvalErrata() {
 NEPDI_DECODE_RESOLVER BerlekampMasseyFn nepdiResolveBerlekampMassey() {
     return decodeCpuHasAvx2() ? avx2::rsBerlekampMassey : rsBerlekampMasseyScalar;
 }
+NEPDI_DECODE_RESOLVER ClearCheckFn nepdiResolveClearCheck() {
+    return decodeCpuHasAvx2() ? avx2::rsCorrectionsClearSyndromes : rsCorrectionsClearSyndromesScalar;
+}
 }
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
@@ -43,6 +48,9 @@ void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *
     __attribute__((ifunc("nepdiResolveEvalErrata")));
 void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
                        const Poly *S) __attribute__((ifunc("nepdiResolveBerlekampMassey")));
+bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
+                                 const uint8_t *list, const uint8_t *values, int32_t c)
+    __attribute__((ifunc("nepdiResolveClearCheck")));
 
 #else
 
@@ -54,6 +62,11 @@ void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *
 void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
                        const Poly *S) {
     rsBerlekampMasseyScalar(rs, lt, Lambda, C, S);
+}
+
+bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
+                                 const uint8_t *list, const uint8_t *values, int32_t c) {
+    return rsCorrectionsClearSyndromesScalar(rs, lt, synd, list, values, c);
 }
 
 #endif

@@ -40,6 +40,11 @@ inline void rsLeaveWord(const NepsRSDecodeContext_8u *rs, const Poly *R, uint8_t
 // S := 1 + S_1 x + ... + S_(n-k) x^(n-k), S_i = R(roots[i-1]); every slot up
 // to n-k is written, then the degree is normalised (S = 1: no errors).
 void rsSyndromes(const NepsRSDecodeContext_8u *rs, const Poly *R, Poly *S);
+// Small codes' syndromes are sums over the word's logs: a decoder that builds
+// its log tables before the syndromes when this holds lends them (lt), so
+// they are built once per decode.
+bool rsSyndromesUseLogTables(const NepsRSDecodeContext_8u *rs);
+void rsSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables *lt, const Poly *R, Poly *S);
 
 // P := P * prod (1 + X_p x) over the list, X_p = alpha^(n-1-p), in place.
 // P needs capacity deg P + e + 1.
@@ -86,6 +91,9 @@ void rsEvalErrataScalar(const NepsGFContext_8u *f, const GfLogTables &lt, const 
 // evaluating the corrected word again: c * (n-k) terms instead of n * (n-k).
 bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
                                  const uint8_t *list, const uint8_t *values, int32_t c);
+// The scalar form of the check (the first is bound to the best variant).
+bool rsCorrectionsClearSyndromesScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
+                                       const uint8_t *list, const uint8_t *values, int32_t c);
 
 // Berlekamp-Massey from the erasure locator: Lambda is 1 or Gamma on entry,
 // the errata locator on return; C (scratch) ends as Lambda * S mod x^(n-k+1).

@@ -14,10 +14,8 @@ namespace {
 constexpr int32_t kDirectTerms = 96;
 
 // S[i] := R(roots[i]) as sums of alpha^(log R_t + t log roots[i]).
-void directSyndromes(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, const uint8_t *roots, int32_t count,
+void directSyndromes(const GfLogTables &lt, const uint8_t *R, int32_t n, const uint8_t *roots, int32_t count,
                      uint8_t *S) {
-    GfLogTables lt;
-    lt.build(f);
     const uint32_t N = lt.N;
     uint16_t lr[kDirectTerms];
     for (int32_t t = 0; t < n; ++t) lr[t] = lt.lg[R[t]];
@@ -64,14 +62,28 @@ void directSyndromes(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, con
 
 }  // namespace
 
-void rsSyndromes(const NepsRSDecodeContext_8u *rs, const Poly *R, Poly *S) {
+bool rsSyndromesUseLogTables(const NepsRSDecodeContext_8u *rs) {
+    return rs->codeLen * rsParityLen(rs) <= kDirectTerms;
+}
+
+void rsSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables *lt, const Poly *R, Poly *S) {
     const int32_t nk = rsParityLen(rs);
     const int32_t n = R->degree + 1;
     S->coeffs[0] = 1;
-    if (n * nk <= kDirectTerms) directSyndromes(rs->pGF, R->coeffs, n, rsRoots(rs), nk, S->coeffs + 1);
-    else rsSyndromeValues(rs->pGF, R->coeffs, n, rsRoots(rs), nk, S->coeffs + 1);
+    if (n * nk <= kDirectTerms) {
+        GfLogTables own;
+        if (lt == nullptr) {
+            own.build(rs->pGF);
+            lt = &own;
+        }
+        directSyndromes(*lt, R->coeffs, n, rsRoots(rs), nk, S->coeffs + 1);
+    } else {
+        rsSyndromeValues(rs->pGF, R->coeffs, n, rsRoots(rs), nk, S->coeffs + 1);
+    }
     S->degree = nk;
     normalizeDegree(S);
 }
+
+void rsSyndromes(const NepsRSDecodeContext_8u *rs, const Poly *R, Poly *S) { rsSyndromes(rs, nullptr, R, S); }
 
 }  // namespace nepdi

@@ -18,6 +18,9 @@ void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *
 void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
                        const Poly *S);
 
+bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
+                                 const uint8_t *list, const uint8_t *values, int32_t c);
+
 }  // namespace nepdi::avx2
 
 #endif

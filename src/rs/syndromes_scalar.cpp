@@ -18,12 +18,13 @@ namespace {
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 
 // v * Y lane by lane, with yb[b] = Y * x^b; bits above M - 1 are zero.
+// Multiplying a lane's 0/1 by 0xFF spreads it over its byte (no carry
+// crosses lanes): one instruction where a shift and a subtraction were two.
 template <int M>
 inline uint64_t lanesTimes(uint64_t v, const uint64_t *yb) {
     uint64_t r = 0;
     for (int b = 0; b < M; ++b) {
-        const uint64_t bit = (v >> b) & kOnes;
-        r ^= ((bit << 8) - bit) & yb[b];
+        r ^= (((v >> b) & kOnes) * 0xFFu) & yb[b];
     }
     return r;
 }

@@ -19,6 +19,8 @@ using BerlekampMasseyFn = void (*)(const NepsRSDecodeContext_8u *, const GfLogTa
                                    const Poly *);
 using ClearCheckFn = bool (*)(const NepsRSDecodeContext_8u *, const GfLogTables &, const uint8_t *, const uint8_t *,
                               const uint8_t *, int32_t);
+using ErasureLocatorFn = void (*)(const NepsRSDecodeContext_8u *, const GfLogTables &, Poly *, const int32_t *,
+                                  int32_t);
 
 // Resolvers run while the loader relocates, before any sanitizer runtime is
 // ready: nothing in them may need relocation or instrumentation.
@@ -41,6 +43,9 @@ NEPDI_DECODE_RESOLVER BerlekampMasseyFn nepdiResolveBerlekampMassey() {
 NEPDI_DECODE_RESOLVER ClearCheckFn nepdiResolveClearCheck() {
     return decodeCpuHasAvx2() ? avx2::rsCorrectionsClearSyndromes : rsCorrectionsClearSyndromesScalar;
 }
+NEPDI_DECODE_RESOLVER ErasureLocatorFn nepdiResolveErasureLocator() {
+    return decodeCpuHasAvx2() ? avx2::rsErasureLocator : rsErasureLocatorScalar;
+}
 }
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
@@ -51,6 +56,8 @@ void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, 
 bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
                                  const uint8_t *list, const uint8_t *values, int32_t c)
     __attribute__((ifunc("nepdiResolveClearCheck")));
+void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
+                      int32_t e) __attribute__((ifunc("nepdiResolveErasureLocator")));
 
 #else
 
@@ -67,6 +74,11 @@ void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, 
 bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
                                  const uint8_t *list, const uint8_t *values, int32_t c) {
     return rsCorrectionsClearSyndromesScalar(rs, lt, synd, list, values, c);
+}
+
+void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
+                      int32_t e) {
+    rsErasureLocatorScalar(rs, lt, P, pErasures, e);
 }
 
 #endif

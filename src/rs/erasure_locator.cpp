@@ -6,8 +6,8 @@
 
 namespace nepdi {
 
-void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
-                      int32_t e) {
+void rsErasureLocatorScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P,
+                            const int32_t *pErasures, int32_t e) {
     const int32_t n = rs->codeLen;
     uint8_t *c = P->coeffs;
     for (int32_t i = 0; i < e; ++i) {

@@ -53,6 +53,9 @@ void rsSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables *lt, const 
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
                       int32_t e);
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, Poly *P, const int32_t *pErasures, int32_t e);
+// The scalar form of the first (which is bound to the best variant).
+void rsErasureLocatorScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P,
+                            const int32_t *pErasures, int32_t e);
 
 // P := P * G mod x^(maxDeg+1) in place, normalised; deg G <= 255 and
 // maxDeg < 256. Multiplying by a locator built once costs fewer products than

@@ -21,6 +21,9 @@ void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, 
 bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd,
                                  const uint8_t *list, const uint8_t *values, int32_t c);
 
+void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
+                      int32_t e);
+
 }  // namespace nepdi::avx2
 
 #endif

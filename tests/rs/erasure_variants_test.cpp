@@ -1,0 +1,80 @@
+// Erasure factors, every variant against the scalar form: factor counts
+// around the vector cutoff and the 32-slot blocks, repeated positions,
+// starting polynomials 1 and longer ones, every field size.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "rs/rs_steps.h"
+#include "rs_fixture.h"
+#if NEPDI_HAVE_AVX2
+#include "simd/decode_avx2.h"
+#endif
+
+using namespace nepdi_test;
+
+namespace {
+
+using LocatorFn = void (*)(const NepsRSDecodeContext_8u *, const nepdi::GfLogTables &, nepdi::Poly *,
+                           const int32_t *, int32_t);
+
+struct Variant {
+    const char *name;
+    LocatorFn fn;
+};
+
+std::vector<Variant> variants() {
+    std::vector<Variant> v{{"bound", nepdi::rsErasureLocator}};
+#if NEPDI_HAVE_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) v.push_back({"avx2", nepdi::avx2::rsErasureLocator});
+#endif
+    return v;
+}
+
+}  // namespace
+
+TEST(ErasureVariants, EveryVariantGivesTheScalarProduct) {
+    struct Case {
+        int m;
+        uint32_t poly;
+        int n, k;
+        uint8_t alpha;
+    };
+    const Case cases[] = {{2, 0x7, 3, 1, 2},      {4, 0x13, 15, 3, 2},     {4, 0x1F, 15, 1, 3},
+                          {5, 0x25, 31, 1, 2},     {8, 0x11D, 255, 223, 2}, {8, 0x11B, 255, 1, 3}};
+    const int counts[] = {1, 7, 8, 9, 30, 31, 32, 33, 63, 64, 65, 200, 254};
+    const int starts[] = {0, 1, 20};
+    std::mt19937 rng(9);
+    for (const Case &cs : cases) {
+        RsCode code(cs.m, cs.poly, cs.n, cs.k, 1, cs.alpha);
+        ASSERT_TRUE(code.ok()) << cs.n << "," << cs.k;
+        const NepsGFContext_8u *f = code.field();
+        nepdi::GfLogTables lt;
+        lt.build(f);
+        for (int e : counts) {
+            for (int d0 : starts) {
+                if (e > cs.n - cs.k || d0 + e > 255) continue;
+                std::vector<int32_t> eras(static_cast<size_t>(e));
+                for (auto &p : eras) p = static_cast<int32_t>(rng() % static_cast<unsigned>(cs.n));
+                std::vector<uint8_t> start(260, 0);
+                for (int t = 0; t <= d0; ++t) start[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % code.q());
+                start[0] = 1;
+                start[static_cast<size_t>(d0)] = static_cast<uint8_t>(1 + rng() % (code.q() - 1));
+                auto runOne = [&](LocatorFn fn) {
+                    std::vector<uint8_t> slots = start;
+                    nepdi::Poly P = nepdi::polyView(slots.data(), static_cast<int32_t>(slots.size()), f);
+                    P.degree = d0;
+                    fn(code.dec(), lt, &P, eras.data(), e);
+                    slots.resize(static_cast<size_t>(P.degree) + 1);
+                    return slots;
+                };
+                const std::vector<uint8_t> ref = runOne(nepdi::rsErasureLocatorScalar);
+                for (const Variant &v : variants())
+                    EXPECT_EQ(runOne(v.fn), ref) << v.name << " m " << cs.m << " factors " << e << " start " << d0;
+            }
+        }
+    }
+}

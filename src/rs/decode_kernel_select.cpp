@@ -21,6 +21,7 @@ using ClearCheckFn = bool (*)(const NepsRSDecodeContext_8u *, const GfLogTables 
                               const uint8_t *, int32_t);
 using ErasureLocatorFn = void (*)(const NepsRSDecodeContext_8u *, const GfLogTables &, Poly *, const int32_t *,
                                   int32_t);
+using EuclidDivideFn = void (*)(const GfLogTables &, const Poly *, const Poly *, int32_t, Poly *, Poly *);
 
 // Resolvers run while the loader relocates, before any sanitizer runtime is
 // ready: nothing in them may need relocation or instrumentation.
@@ -46,6 +47,9 @@ NEPDI_DECODE_RESOLVER ClearCheckFn nepdiResolveClearCheck() {
 NEPDI_DECODE_RESOLVER ErasureLocatorFn nepdiResolveErasureLocator() {
     return decodeCpuHasAvx2() ? avx2::rsErasureLocator : rsErasureLocatorScalar;
 }
+NEPDI_DECODE_RESOLVER EuclidDivideFn nepdiResolveEuclidDivide() {
+    return decodeCpuHasAvx2() ? avx2::rsEuclidDivide : rsEuclidDivideScalar;
+}
 }
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
@@ -58,6 +62,8 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTa
     __attribute__((ifunc("nepdiResolveClearCheck")));
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
                       int32_t e) __attribute__((ifunc("nepdiResolveErasureLocator")));
+void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem)
+    __attribute__((ifunc("nepdiResolveEuclidDivide")));
 
 #else
 
@@ -79,6 +85,10 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTa
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
                       int32_t e) {
     rsErasureLocatorScalar(rs, lt, P, pErasures, e);
+}
+
+void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem) {
+    rsEuclidDivideScalar(lt, a, b, d, quotient, rem);
 }
 
 #endif

@@ -18,9 +18,9 @@ void copyPoly(const Poly *src, Poly *dst) {
     normalizeDegree(dst);
 }
 
-// quotient, rem := a div b, a mod b, for 1 <= d = deg b <= deg a, b's slot d
-// nonzero: slot for slot what the shared long division gives.
-void divide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem) {
+}  // namespace
+
+void rsEuclidDivideScalar(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem) {
     const uint8_t *A = a->coeffs;
     const uint8_t *B = b->coeffs;
     uint8_t *W = rem->coeffs;
@@ -43,6 +43,8 @@ void divide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly
     rem->degree = d - 1;
     normalizeDegree(rem);
 }
+
+namespace {
 
 // next := cur * quot + prev.
 void nextU(const GfLogTables &lt, const Poly *cur, const Poly *quot, const Poly *prev, Poly *next) {
@@ -82,7 +84,7 @@ void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M
     Poly *freeRegion = Omega;
     Poly *quotient = Lambda;
     while (divisor->degree > te) {
-        divide(lt, dividend, divisor, divisor->degree, quotient, freeRegion);
+        rsEuclidDivide(lt, dividend, divisor, divisor->degree, quotient, freeRegion);
         nextU(lt, uCur, quotient, uPrev, uNext);
         Poly *oldDividend = dividend;
         dividend = divisor;

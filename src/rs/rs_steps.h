@@ -115,6 +115,11 @@ void rsBmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, cons
 // at most te: Lambda := U, Omega := that remainder. T, Omega and M are
 // overwritten as remainders rotate through them; Lambda also holds quotients.
 void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te);
+// Its division: quotient, rem := a div b, a mod b, for 1 <= d = deg b <=
+// deg a, b's slot d nonzero; slot for slot what the shared long division
+// gives. Bound to the best variant; the scalar form is the reference.
+void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem);
+void rsEuclidDivideScalar(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem);
 
 // Both decoders, identical up to the locator search: shared entry checks.
 NepStatus rsDecodeChecks(const int32_t *pErasures, int32_t numErasures, const uint8_t *pCodeWord,

@@ -1,0 +1,103 @@
+// The Euclidean decoder's division, every variant against the scalar form:
+// quotient and remainder slot for slot, divisor degrees and dividend lengths
+// on both sides of the vector path's limits, remainders that cancel to
+// lower degrees, every field size.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "field_fixture.h"
+#include "rs/rs_steps.h"
+#if NEPDI_HAVE_AVX2
+#include "simd/decode_avx2.h"
+#endif
+
+using namespace nepdi_test;
+
+namespace {
+
+using DivideFn = void (*)(const nepdi::GfLogTables &, const nepdi::Poly *, const nepdi::Poly *, int32_t,
+                          nepdi::Poly *, nepdi::Poly *);
+
+struct Variant {
+    const char *name;
+    DivideFn fn;
+};
+
+std::vector<Variant> variants() {
+    std::vector<Variant> v{{"bound", nepdi::rsEuclidDivide}};
+#if NEPDI_HAVE_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) v.push_back({"avx2", nepdi::avx2::rsEuclidDivide});
+#endif
+    return v;
+}
+
+}  // namespace
+
+TEST(EuclidDivideVariants, EveryVariantGivesTheScalarQuotientAndRemainder) {
+    struct FieldCase {
+        int m;
+        uint32_t poly;
+        uint8_t alpha;
+    };
+    const FieldCase fields[] = {{2, 0x7, 2}, {4, 0x13, 2}, {4, 0x1F, 3}, {8, 0x11D, 2}, {8, 0x11B, 3}};
+    const int divisorDegrees[] = {1, 15, 16, 17, 32, 40, 63, 64};
+    const int extra[] = {0, 1, 5, 60};
+    std::mt19937 rng(21);
+    for (const FieldCase &fc : fields) {
+        TestField tf;
+        fillField(tf, fc.m, fc.poly, fc.alpha);
+        const NepsGFContext_8u *f = tf.get();
+        const int q = 1 << fc.m;
+        nepdi::GfLogTables lt;
+        lt.build(f);
+        for (int d : divisorDegrees) {
+            for (int x : extra) {
+                const int na = d + x;
+                if (na > 130) continue;
+                for (int trial = 0; trial < 4; ++trial) {
+                    std::vector<uint8_t> as(256, 0), bs(256, 0);
+                    for (int t = 0; t <= na; ++t) as[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % q);
+                    for (int t = 0; t <= d; ++t) bs[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % q);
+                    as[static_cast<size_t>(na)] = static_cast<uint8_t>(1 + rng() % (q - 1));
+                    bs[static_cast<size_t>(d)] = static_cast<uint8_t>(1 + rng() % (q - 1));
+                    // Trial 1: a = b * x^(na-d) + small, so the remainder is short.
+                    if (trial == 1) {
+                        for (int t = 0; t <= na; ++t) as[static_cast<size_t>(t)] = 0;
+                        for (int t = 0; t <= d; ++t) as[static_cast<size_t>(t + x)] = bs[static_cast<size_t>(t)];
+                        as[0] ^= 1;
+                    }
+                    nepdi::Poly A = nepdi::polyView(as.data(), 256, f);
+                    A.degree = na;
+                    nepdi::Poly B = nepdi::polyView(bs.data(), 256, f);
+                    B.degree = d;
+                    auto runOne = [&](DivideFn fn, std::vector<uint8_t> &qv, std::vector<uint8_t> &rv) {
+                        qv.assign(256, 0xEE);
+                        rv.assign(256, 0xEE);
+                        nepdi::Poly Qp = nepdi::polyView(qv.data(), 256, f);
+                        nepdi::Poly Rp = nepdi::polyView(rv.data(), 256, f);
+                        fn(lt, &A, &B, d, &Qp, &Rp);
+                        // Slots past what the division writes must stay.
+                        EXPECT_EQ(qv[static_cast<size_t>(na - d + 1)], 0xEE);
+                        EXPECT_EQ(rv[static_cast<size_t>(d)], 0xEE);
+                        qv.resize(static_cast<size_t>(Qp.degree) + 1);
+                        rv.resize(static_cast<size_t>(Rp.degree) + 1);
+                    };
+                    std::vector<uint8_t> refQ, refR;
+                    runOne(nepdi::rsEuclidDivideScalar, refQ, refR);
+                    for (const Variant &v : variants()) {
+                        std::vector<uint8_t> qv, rv;
+                        runOne(v.fn, qv, rv);
+                        const auto where = ::testing::Message() << v.name << " m " << fc.m << " deg a " << na
+                                                                << " deg b " << d << " trial " << trial;
+                        EXPECT_EQ(qv, refQ) << where;
+                        EXPECT_EQ(rv, refR) << where;
+                    }
+                }
+            }
+        }
+    }
+}

@@ -232,9 +232,11 @@ void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const ui
     // Building the block rows costs about what a few dozen bytes of the
     // scalar register do: short messages go there.
     if (k < kShortParityMessage && t <= 32) return rsParityScalar(f, gen, t, msg, k, parity);
-    // Rows take B * W KiB: at most 8 KiB of stack for every t. Four bytes
-    // a block for t <= 32: half the rows to build of eight, and the block
-    // loop, bound by its chain's latency, loses less than that saves.
+    // Rows take B * W KiB (4.5 KiB for t <= 16): at most 8 KiB of stack for
+    // every t. Their set-up is bound by the stores, so it costs what their
+    // size does: eight bytes a block fit 16-byte rows in 4 KiB; for t <= 32
+    // four bytes a block, half the rows of eight, and the block loop, bound
+    // by its chain's latency, loses less than that saves.
     if (t <= 16) return parityKernel16(f, gen, t, msg, k, parity);
     if (t <= 32) return parityKernel<1, 4>(f, gen, t, msg, k, parity);
     if (t <= 64) return parityKernel<2, 4>(f, gen, t, msg, k, parity);

@@ -13,34 +13,22 @@ namespace {
 // than the whole evaluation done here term by term.
 constexpr int32_t kDirectTerms = 96;
 
-// S[i] := R(roots[i]) as sums of alpha^(log R_t + t log roots[i]).
+// S[i] := R(roots[i]) by Horner's rule in the log domain: v * r is
+// ex[lg v + log r], the zero log sending v = 0 to 0, so a step is two lookups
+// and no branch. Four syndromes per pass keep four independent chains.
 void directSyndromes(const GfLogTables &lt, const uint8_t *R, int32_t n, const uint8_t *roots, int32_t count,
                      uint8_t *S) {
-    const uint32_t N = lt.N;
-    uint16_t lr[kDirectTerms];
-    for (int32_t t = 0; t < n; ++t) lr[t] = lt.lg[R[t]];
     int32_t i = 0;
-    // Four syndromes per pass: one log of each coefficient read for four
-    // independent power chains.
     for (; i + 4 <= count; i += 4) {
         const uint32_t s0 = lt.lg[roots[i]], s1 = lt.lg[roots[i + 1]], s2 = lt.lg[roots[i + 2]],
                        s3 = lt.lg[roots[i + 3]];
-        uint32_t p0 = 0, p1 = 0, p2 = 0, p3 = 0;
         uint8_t v0 = 0, v1 = 0, v2 = 0, v3 = 0;
-        for (int32_t t = 0; t < n; ++t) {
-            const uint32_t l = lr[t];
-            v0 ^= lt.ex[l + p0];
-            v1 ^= lt.ex[l + p1];
-            v2 ^= lt.ex[l + p2];
-            v3 ^= lt.ex[l + p3];
-            p0 += s0;
-            p1 += s1;
-            p2 += s2;
-            p3 += s3;
-            p0 = p0 >= N ? p0 - N : p0;
-            p1 = p1 >= N ? p1 - N : p1;
-            p2 = p2 >= N ? p2 - N : p2;
-            p3 = p3 >= N ? p3 - N : p3;
+        for (int32_t t = n - 1; t >= 0; --t) {
+            const uint8_t r = R[t];
+            v0 = static_cast<uint8_t>(lt.ex[lt.lg[v0] + s0] ^ r);
+            v1 = static_cast<uint8_t>(lt.ex[lt.lg[v1] + s1] ^ r);
+            v2 = static_cast<uint8_t>(lt.ex[lt.lg[v2] + s2] ^ r);
+            v3 = static_cast<uint8_t>(lt.ex[lt.lg[v3] + s3] ^ r);
         }
         S[i] = v0;
         S[i + 1] = v1;
@@ -49,14 +37,9 @@ void directSyndromes(const GfLogTables &lt, const uint8_t *R, int32_t n, const u
     }
     for (; i < count; ++i) {
         const uint32_t step = lt.lg[roots[i]];
-        uint32_t pw = 0;
-        uint8_t s = 0;
-        for (int32_t t = 0; t < n; ++t) {
-            s ^= lt.ex[lr[t] + pw];
-            pw += step;
-            pw = pw >= N ? pw - N : pw;
-        }
-        S[i] = s;
+        uint8_t v = 0;
+        for (int32_t t = n - 1; t >= 0; --t) v = static_cast<uint8_t>(lt.ex[lt.lg[v] + step] ^ R[t]);
+        S[i] = v;
     }
 }
 

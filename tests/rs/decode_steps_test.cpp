@@ -223,3 +223,42 @@ TEST(RsSteps, ShortLocatorRootsMatchAPlainSearch) {
         }
     }
 }
+
+// Small codes take their syndromes term by term with the decode's log tables,
+// larger ones from the kernels: both must equal the word evaluated at each
+// root (slow arithmetic), whatever the first root and primitive element.
+TEST(RsSteps, SyndromesAreTheWordAtEachRoot) {
+    struct Case {
+        int m;
+        uint32_t poly;
+        int n, k;
+        uint8_t root, alpha;
+    };
+    const Case cases[] = {{2, 0x7, 3, 1, 1, 2},    {3, 0xB, 7, 3, 2, 2},     {4, 0x13, 15, 11, 1, 2},
+                          {4, 0x1F, 15, 9, 3, 3},   {4, 0x13, 9, 2, 5, 2},    {5, 0x25, 12, 4, 1, 2},
+                          {4, 0x13, 15, 5, 1, 2},   {8, 0x11D, 255, 223, 1, 2}};
+    std::mt19937 rng(3);
+    for (const Case &cs : cases) {
+        RsCode code(cs.m, cs.poly, cs.n, cs.k, cs.root, cs.alpha);
+        ASSERT_TRUE(code.ok()) << cs.n << "," << cs.k;
+        const int nk = cs.n - cs.k;
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<uint8_t> word = randomMessage(rng, cs.n, code.q());
+            std::vector<uint8_t> rs(word.rbegin(), word.rend());
+            Poly R = polyOf(rs, cs.n - 1, code.field());
+            std::vector<uint8_t> ss(static_cast<size_t>(nk) + 1, 0xEE);
+            Poly S = polyView(ss.data(), nk + 1, code.field());
+            nepdi::rsSyndromes(code.dec(), &R, &S);
+            std::vector<uint8_t> expect(static_cast<size_t>(nk) + 1);
+            expect[0] = 1;
+            uint32_t x = cs.root;
+            for (int i = 1; i <= nk; ++i) {
+                uint32_t v = 0;
+                for (int j = 0; j < cs.n; ++j) v = code.mul(v, x) ^ word[static_cast<size_t>(j)];
+                expect[static_cast<size_t>(i)] = static_cast<uint8_t>(v);
+                x = code.mul(x, cs.alpha);
+            }
+            EXPECT_EQ(ss, expect) << "(" << cs.n << "," << cs.k << ") trial " << trial;
+        }
+    }
+}

@@ -1,6 +1,5 @@
 // Berlekamp-Massey decoder.
 #include <cstdint>
-#include <cstring>
 
 #include "frame/frame.h"
 #include "rs/rs_steps.h"
@@ -24,21 +23,11 @@ NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numEr
     Poly C = polyView(pBuffer + n + (nk + 1), nk + 1, f);
     Poly Lambda = polyView(pBuffer + n + 2 * (nk + 1), nk + 1, f);
 
-    rsLoadWord(pRS, pCodeWord, &R);
+    // Already a code word: the erasure list is not used. Otherwise the
+    // syndrome values are kept, since S is overwritten before the final check.
     GfLogTables lt;
-    const bool tablesFirst = rsSyndromesUseLogTables(pRS);
-    if (tablesFirst) lt.build(f);
-    rsSyndromes(pRS, tablesFirst ? &lt : nullptr, &R, &S);
-    if (S.degree == 0) {
-        // Already a code word: the erasure list is not used.
-        rsLeaveWord(pRS, &R, pCodeWord);
-        return nepOk;
-    }
-    // The root search overwrites S with positions; the final check needs it.
     uint8_t synd[256];
-    std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
-
-    if (!tablesFirst) lt.build(f);
+    if (rsOpenDecode(pRS, pCodeWord, &R, &S, &lt, synd)) return nepOk;
     polySetZero(&C);
     Lambda.coeffs[0] = 1;
     Lambda.degree = 0;

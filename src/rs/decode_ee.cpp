@@ -1,6 +1,5 @@
 // Euclidean decoder.
 #include <cstdint>
-#include <cstring>
 
 #include "frame/frame.h"
 #include "rs/rs_steps.h"
@@ -32,20 +31,11 @@ NEPDI_EXPORT NepStatus nepsRSDecodeEE_8u(const int32_t *pErasures, int32_t numEr
     p += nk + 1;
     Poly M = polyView(p, nk + 2, f);
 
-    rsLoadWord(pRS, pCodeWord, &R);
+    // Already a code word: the erasure list is not used. Otherwise the
+    // syndrome values are kept, since S is overwritten before the final check.
     GfLogTables lt;
-    const bool tablesFirst = rsSyndromesUseLogTables(pRS);
-    if (tablesFirst) lt.build(f);
-    rsSyndromes(pRS, tablesFirst ? &lt : nullptr, &R, &S);
-    if (S.degree == 0) {
-        rsLeaveWord(pRS, &R, pCodeWord);
-        return nepOk;
-    }
-    // The Euclidean loop and the root search overwrite S; the final check needs it.
     uint8_t synd[256];
-    std::memcpy(synd, S.coeffs + 1, static_cast<size_t>(nk));
-
-    if (!tablesFirst) lt.build(f);
+    if (rsOpenDecode(pRS, pCodeWord, &R, &S, &lt, synd)) return nepOk;
     polySetZero(&Omega);
     polySetZero(&Lambda);
     for (int32_t t = 0; t <= nk; ++t) M.coeffs[t] = 0;

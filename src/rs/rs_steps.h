@@ -46,6 +46,14 @@ void rsSyndromes(const NepsRSDecodeContext_8u *rs, const Poly *R, Poly *S);
 bool rsSyndromesUseLogTables(const NepsRSDecodeContext_8u *rs);
 void rsSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables *lt, const Poly *R, Poly *S);
 
+// The opening both decoders share: load the word into R and form S, with the
+// decode's log tables built once (before the syndromes when those use them).
+// Returns true when every syndrome is zero: the word is already a code word
+// and holds its entry bytes again. Otherwise lt is built and synd holds
+// S_1 ... S_(n-k), which the code-word check needs after S is overwritten.
+bool rsOpenDecode(const NepsRSDecodeContext_8u *rs, uint8_t *word, Poly *R, Poly *S, GfLogTables *lt,
+                  uint8_t *synd);
+
 // P := P * prod (1 + X_p x) over the list, X_p = alpha^(n-1-p), in place.
 // P needs capacity deg P + e + 1.
 // The decoders pass the log tables they built once; the shorter form builds

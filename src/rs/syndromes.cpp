@@ -69,4 +69,19 @@ void rsSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTables *lt, const 
 
 void rsSyndromes(const NepsRSDecodeContext_8u *rs, const Poly *R, Poly *S) { rsSyndromes(rs, nullptr, R, S); }
 
+bool rsOpenDecode(const NepsRSDecodeContext_8u *rs, uint8_t *word, Poly *R, Poly *S, GfLogTables *lt,
+                  uint8_t *synd) {
+    rsLoadWord(rs, word, R);
+    const bool tablesFirst = rsSyndromesUseLogTables(rs);
+    if (tablesFirst) lt->build(rs->pGF);
+    rsSyndromes(rs, tablesFirst ? lt : nullptr, R, S);
+    if (S->degree == 0) {
+        rsLeaveWord(rs, R, word);
+        return true;
+    }
+    for (int32_t i = 0; i < rsParityLen(rs); ++i) synd[i] = S->coeffs[i + 1];
+    if (!tablesFirst) lt->build(rs->pGF);
+    return false;
+}
+
 }  // namespace nepdi

@@ -7,10 +7,17 @@
 #define NEPDI_GF_ARITH_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "nepdi.h"
 
 namespace nepdi {
+
+inline uint64_t loadWord64(const uint8_t *p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
 
 inline int32_t gfOrder(const NepsGFContext_8u *f) { return f->q - 1; }
 
@@ -63,12 +70,22 @@ inline uint8_t hornerEval(const NepsGFContext_8u *f, const uint8_t *c, int32_t d
 }
 
 // 1 when every byte of c[0 .. len-1] is an element of f (below q).
+// Eight bytes a step; a tail of a run of at least eight is read as the last
+// eight bytes again, so only runs shorter than eight go byte by byte.
 inline bool allBelowQ(const uint8_t *c, int32_t len, int32_t q) {
     if (q >= 256) return true;
-    uint8_t any = 0;
     const uint8_t highMask = static_cast<uint8_t>(~(q - 1));
-    for (int32_t i = 0; i < len; ++i) any |= static_cast<uint8_t>(c[i] & highMask);
-    return any == 0;
+    if (len < 8) {
+        uint8_t any = 0;
+        for (int32_t i = 0; i < len; ++i) any |= static_cast<uint8_t>(c[i] & highMask);
+        return any == 0;
+    }
+    const uint64_t mask = uint64_t{highMask} * 0x0101010101010101u;
+    uint64_t any = 0;
+    int32_t i = 0;
+    for (; i + 8 <= len; i += 8) any |= loadWord64(c + i);
+    any |= loadWord64(c + len - 8);
+    return (any & mask) == 0;
 }
 
 }  // namespace nepdi

@@ -6,6 +6,32 @@
 
 namespace nepdi {
 
+namespace {
+
+// C := Lambda * S mod x^(n-k+1), normalised, from the logs ls[0 .. ds] of S's
+// slots (ds = deg S).
+void bmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *Lambda, Poly *C,
+                 int32_t ds, const uint16_t *ls) {
+    const int32_t nk = rsParityLen(rs);
+    const uint8_t *lam = Lambda->coeffs;
+    uint8_t *c = C->coeffs;
+    const int32_t dl = Lambda->degree;
+    const int32_t D = dl + ds > nk ? nk : dl + ds;
+    uint16_t ll[256];
+    for (int32_t t = 0; t <= dl; ++t) ll[t] = lt.lg[lam[t]];
+    for (int32_t t = 0; t <= D; ++t) c[t] = 0;
+    C->degree = D;
+    for (int32_t u = 0; u <= ds && u <= D; ++u) {
+        const uint32_t lsu = ls[u];
+        const int32_t top = dl < D - u ? dl : D - u;
+        uint8_t *cu = c + u;
+        for (int32_t t = 0; t <= top; ++t) cu[t] ^= lt.ex[ll[t] + lsu];
+    }
+    normalizeDegree(C);
+}
+
+}  // namespace
+
 void rsBerlekampMasseyScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
                              const Poly *S) {
     const int32_t nk = rsParityLen(rs);
@@ -67,31 +93,16 @@ void rsBerlekampMasseyScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables
     if (cur != lam)
         for (int32_t t = 0; t <= dl; ++t) lam[t] = cur[t];
     Lambda->degree = dl;
-    rsBmEvaluator(rs, lt, Lambda, C, S);
+    // The logs of S's slots up to its degree are the ones taken above.
+    bmEvaluator(rs, lt, Lambda, C, S->degree, ls);
 }
 
 void rsBmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *Lambda, Poly *C,
                    const Poly *S) {
-    const int32_t nk = rsParityLen(rs);
-    const uint8_t *lam = Lambda->coeffs;
-    const uint8_t *syn = S->coeffs;
-    uint8_t *c = C->coeffs;
-    const int32_t dl = Lambda->degree;
     const int32_t ds = S->degree;
     uint16_t ls[256];
-    for (int32_t t = 0; t <= ds; ++t) ls[t] = lt.lg[syn[t]];
-    const int32_t D = dl + ds > nk ? nk : dl + ds;
-    uint16_t ll[256];
-    for (int32_t t = 0; t <= dl; ++t) ll[t] = lt.lg[lam[t]];
-    for (int32_t t = 0; t <= D; ++t) c[t] = 0;
-    C->degree = D;
-    for (int32_t u = 0; u <= ds && u <= D; ++u) {
-        const uint32_t lsu = ls[u];
-        const int32_t top = dl < D - u ? dl : D - u;
-        uint8_t *cu = c + u;
-        for (int32_t t = 0; t <= top; ++t) cu[t] ^= lt.ex[ll[t] + lsu];
-    }
-    normalizeDegree(C);
+    for (int32_t t = 0; t <= ds; ++t) ls[t] = lt.lg[S->coeffs[t]];
+    bmEvaluator(rs, lt, Lambda, C, ds, ls);
 }
 
 void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, Poly *Lambda, Poly *C, const Poly *S) {

@@ -15,31 +15,50 @@ constexpr int32_t kDirectTerms = 96;
 
 // S[i] := R(roots[i]) by Horner's rule in the log domain: v * r is
 // ex[lg v + log r], the zero log sending v = 0 to 0, so a step is two lookups
-// and no branch. Four syndromes per pass keep four independent chains.
+// and no branch. Each step's two dependent lookups bound a chain, so R is
+// split into its even and odd powers, R(r) = E(r^2) + r O(r^2): two chains of
+// half the length per syndrome, and four syndromes per pass.
 void directSyndromes(const GfLogTables &lt, const uint8_t *R, int32_t n, const uint8_t *roots, int32_t count,
                      uint8_t *S) {
+    const uint32_t N = lt.N;
+    const auto twice = [N](uint32_t s) { return s + s >= N ? s + s - N : s + s; };
+    const auto step = [&lt](uint8_t v, uint32_t ls, uint8_t r) {
+        return static_cast<uint8_t>(lt.ex[lt.lg[v] + ls] ^ r);
+    };
+    // With n odd the top power is even: E starts with it, O with the next.
+    const int32_t top = (n & 1) != 0 ? n - 2 : n - 1;
+    const uint8_t eTop = (n & 1) != 0 ? R[n - 1] : 0;
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const uint32_t s0 = lt.lg[roots[i]], s1 = lt.lg[roots[i + 1]], s2 = lt.lg[roots[i + 2]],
                        s3 = lt.lg[roots[i + 3]];
-        uint8_t v0 = 0, v1 = 0, v2 = 0, v3 = 0;
-        for (int32_t t = n - 1; t >= 0; --t) {
-            const uint8_t r = R[t];
-            v0 = static_cast<uint8_t>(lt.ex[lt.lg[v0] + s0] ^ r);
-            v1 = static_cast<uint8_t>(lt.ex[lt.lg[v1] + s1] ^ r);
-            v2 = static_cast<uint8_t>(lt.ex[lt.lg[v2] + s2] ^ r);
-            v3 = static_cast<uint8_t>(lt.ex[lt.lg[v3] + s3] ^ r);
+        const uint32_t d0 = twice(s0), d1 = twice(s1), d2 = twice(s2), d3 = twice(s3);
+        uint8_t e0 = eTop, e1 = eTop, e2 = eTop, e3 = eTop;
+        uint8_t o0 = 0, o1 = 0, o2 = 0, o3 = 0;
+        for (int32_t t = top; t >= 1; t -= 2) {
+            const uint8_t ro = R[t], re = R[t - 1];
+            o0 = step(o0, d0, ro);
+            e0 = step(e0, d0, re);
+            o1 = step(o1, d1, ro);
+            e1 = step(e1, d1, re);
+            o2 = step(o2, d2, ro);
+            e2 = step(e2, d2, re);
+            o3 = step(o3, d3, ro);
+            e3 = step(e3, d3, re);
         }
-        S[i] = v0;
-        S[i + 1] = v1;
-        S[i + 2] = v2;
-        S[i + 3] = v3;
+        S[i] = step(o0, s0, e0);
+        S[i + 1] = step(o1, s1, e1);
+        S[i + 2] = step(o2, s2, e2);
+        S[i + 3] = step(o3, s3, e3);
     }
     for (; i < count; ++i) {
-        const uint32_t step = lt.lg[roots[i]];
-        uint8_t v = 0;
-        for (int32_t t = n - 1; t >= 0; --t) v = static_cast<uint8_t>(lt.ex[lt.lg[v] + step] ^ R[t]);
-        S[i] = v;
+        const uint32_t s0 = lt.lg[roots[i]], d0 = twice(s0);
+        uint8_t e0 = eTop, o0 = 0;
+        for (int32_t t = top; t >= 1; t -= 2) {
+            o0 = step(o0, d0, R[t]);
+            e0 = step(e0, d0, R[t - 1]);
+        }
+        S[i] = step(o0, s0, e0);
     }
 }
 

@@ -236,7 +236,9 @@ TEST(RsSteps, SyndromesAreTheWordAtEachRoot) {
     };
     const Case cases[] = {{2, 0x7, 3, 1, 1, 2},    {3, 0xB, 7, 3, 2, 2},     {4, 0x13, 15, 11, 1, 2},
                           {4, 0x1F, 15, 9, 3, 3},   {4, 0x13, 9, 2, 5, 2},    {5, 0x25, 12, 4, 1, 2},
-                          {4, 0x13, 15, 5, 1, 2},   {8, 0x11D, 255, 223, 1, 2}};
+                          {4, 0x13, 15, 5, 1, 2},   {8, 0x11D, 255, 223, 1, 2},
+                          // even lengths, the shortest word, and a pass of four plus one
+                          {2, 0x7, 2, 1, 1, 2},     {4, 0x13, 10, 5, 1, 2},   {5, 0x25, 16, 10, 7, 2}};
     std::mt19937 rng(3);
     for (const Case &cs : cases) {
         RsCode code(cs.m, cs.poly, cs.n, cs.k, cs.root, cs.alpha);

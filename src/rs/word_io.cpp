@@ -18,15 +18,21 @@ inline uint64_t load64(const uint8_t *p) {
 
 inline void store64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-// dst[i] := src[n-1-i]; dst and src do not overlap.
+// dst[i] := src[n-1-i]; dst and src do not overlap. A word of at least eight
+// bytes ends with one block that overlaps the last whole one: it writes the
+// bytes they share with the same values.
 void reverseCopy(uint8_t *dst, const uint8_t *src, int32_t n) {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) store64(dst + i, __builtin_bswap64(load64(src + n - 8 - i)));
-    for (; i < n; ++i) dst[i] = src[n - 1 - i];
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i) dst[i] = src[n - 1 - i];
+        return;
+    }
+    for (int32_t i = 0; i + 8 <= n; i += 8) store64(dst + i, __builtin_bswap64(load64(src + n - 8 - i)));
+    store64(dst + n - 8, __builtin_bswap64(load64(src)));
 }
 
 // Swaps eight-byte blocks from both ends, each reversed, until fewer than 16
-// bytes remain in the middle.
+// bytes remain in the middle; those go as two overlapping blocks when there
+// are at least eight, otherwise byte by byte.
 void reverseInPlace(uint8_t *p, int32_t n) {
     int32_t i = 0, j = n;
     for (; j - i >= 16; i += 8, j -= 8) {
@@ -34,6 +40,15 @@ void reverseInPlace(uint8_t *p, int32_t n) {
         const uint64_t b = load64(p + j - 8);
         store64(p + i, __builtin_bswap64(b));
         store64(p + j - 8, __builtin_bswap64(a));
+    }
+    // Eight to fifteen bytes left: two blocks that overlap in the middle, both
+    // read before either is written; the shared bytes get the same values.
+    if (j - i >= 8) {
+        const uint64_t a = load64(p + i);
+        const uint64_t b = load64(p + j - 8);
+        store64(p + i, __builtin_bswap64(b));
+        store64(p + j - 8, __builtin_bswap64(a));
+        return;
     }
     for (--j; i < j; ++i, --j) {
         const uint8_t t = p[i];

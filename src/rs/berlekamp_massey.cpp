@@ -19,14 +19,16 @@ void bmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const 
     const int32_t D = dl + ds > nk ? nk : dl + ds;
     uint16_t ll[256];
     for (int32_t t = 0; t <= dl; ++t) ll[t] = lt.lg[lam[t]];
-    for (int32_t t = 0; t <= D; ++t) c[t] = 0;
-    C->degree = D;
-    for (int32_t u = 0; u <= ds && u <= D; ++u) {
-        const uint32_t lsu = ls[u];
-        const int32_t top = dl < D - u ? dl : D - u;
-        uint8_t *cu = c + u;
-        for (int32_t t = 0; t <= top; ++t) cu[t] ^= lt.ex[ll[t] + lsu];
+    // Slot by slot, each sum in a register: accumulating into the slots
+    // would chain every product through a store and a reload.
+    for (int32_t d = 0; d <= D; ++d) {
+        const int32_t lo = d > ds ? d - ds : 0;
+        const int32_t hi = d < dl ? d : dl;
+        uint8_t v = 0;
+        for (int32_t t = lo; t <= hi; ++t) v = static_cast<uint8_t>(v ^ lt.ex[ll[t] + ls[d - t]]);
+        c[d] = v;
     }
+    C->degree = D;
     normalizeDegree(C);
 }
 

@@ -1,5 +1,6 @@
 // Berlekamp-Massey decoder.
 #include <cstdint>
+#include <cstring>
 
 #include "frame/frame.h"
 #include "rs/rs_steps.h"
@@ -31,11 +32,20 @@ NEPDI_EXPORT NepStatus nepsRSDecodeBM_8u(const int32_t *pErasures, int32_t numEr
     polySetZero(&C);
     Lambda.coeffs[0] = 1;
     Lambda.degree = 0;
-    if (e > 0) rsErasureLocator(pRS, lt, &Lambda, pErasures, e);
+    // Gamma is kept: it divides the final locator, whose roots at the erased
+    // positions are then known without a search.
+    uint8_t gammaSlots[256];
+    Poly Gamma = polyView(gammaSlots, 256, f);
+    if (e > 0) {
+        rsErasureLocator(pRS, lt, &Lambda, pErasures, e);
+        std::memcpy(gammaSlots, Lambda.coeffs, static_cast<size_t>(Lambda.degree) + 1);
+        Gamma.degree = Lambda.degree;
+    }
     rsBerlekampMassey(pRS, lt, &Lambda, &C, &S);
 
     uint8_t *list = S.coeffs;
-    const int32_t found = rsFindRoots(pRS, lt, &Lambda, list);
+    const int32_t found = e > 0 ? rsFindRootsKnown(pRS, lt, &Lambda, &Gamma, pErasures, e, list)
+                                : rsFindRoots(pRS, lt, &Lambda, list);
     // deg(Lambda) != number of roots at code-word positions => uncorrectable
     bool ok = found == Lambda.degree;
     if (ok) {

@@ -120,6 +120,45 @@ int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, con
     return rsRootSearch(f, L->coeffs, L->degree, rs->codeLen, list);
 }
 
+int32_t rsFindRootsKnown(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, const Poly *Gamma,
+                         const int32_t *pErasures, int32_t e, uint8_t *list) {
+    const int32_t n = rs->codeLen;
+    const int32_t dg = Gamma->degree;
+    // Q = L / Gamma, exact, from the constant term up (Gamma(0) = 1):
+    // Q_t = L_t + sum over 1 <= s <= min(t, dg) of Gamma_s Q_(t-s).
+    const int32_t dq = L->degree - dg;
+    uint8_t qSlots[256];
+    const uint8_t *lc = L->coeffs;
+    const uint8_t *gc = Gamma->coeffs;
+    for (int32_t t = 0; t <= dq; ++t) {
+        uint8_t v = lc[t];
+        const int32_t top = t < dg ? t : dg;
+        for (int32_t s = 1; s <= top; ++s) v ^= lt.mul(gc[s], qSlots[t - s]);
+        qSlots[t] = v;
+    }
+    Poly Q = polyView(qSlots, 256, rs->pGF);
+    Q.degree = dq;
+    // The roots of L in the word are the erased powers and Q's roots there,
+    // each counted once however often it recurs, as the search counts them.
+    // Q's own search stops only once it has all of Q's roots, and when L has
+    // fewer distinct roots in the word than its degree, the search of L runs
+    // over every point: either way the set below is what it records.
+    uint8_t qRoots[256];
+    const int32_t fq = rsFindRoots(rs, lt, &Q, qRoots);
+    uint64_t roots[4] = {};
+    for (int32_t i = 0; i < e; ++i) {
+        const uint32_t j = static_cast<uint32_t>(n - 1 - pErasures[i]);
+        roots[j >> 6] |= uint64_t{1} << (j & 63);
+    }
+    for (int32_t i = 0; i < fq; ++i) roots[qRoots[i] >> 6] |= uint64_t{1} << (qRoots[i] & 63);
+    // Listed as the search lists them: highest power first.
+    int32_t found = 0;
+    for (int32_t w = 3; w >= 0; --w)
+        for (uint64_t b = roots[w]; b != 0; b &= ~(uint64_t{1} << (63 - __builtin_clzll(b))))
+            list[found++] = static_cast<uint8_t>(64 * w + 63 - __builtin_clzll(b));
+    return found;
+}
+
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const Poly *L, uint8_t *list) {
     GfLogTables lt;
     lt.build(rs->pGF);

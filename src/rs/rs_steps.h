@@ -73,6 +73,11 @@ void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDe
 // Powers j < n with L(alpha^-j) = 0, at most deg L of them; returns the count.
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, uint8_t *list);
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const Poly *L, uint8_t *list);
+// The same count and list when L is a multiple of Gamma, the erasure locator
+// of the e listed positions (as the Berlekamp-Massey locator is): the erased
+// powers are roots already known, so only L / Gamma is searched.
+int32_t rsFindRootsKnown(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, const Poly *Gamma,
+                         const int32_t *pErasures, int32_t e, uint8_t *list);
 
 // L := L' in place (slot deg L keeps its old byte).
 void rsDerivative(Poly *L);

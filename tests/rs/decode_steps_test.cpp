@@ -264,3 +264,72 @@ TEST(RsSteps, SyndromesAreTheWordAtEachRoot) {
         }
     }
 }
+
+// The Berlekamp-Massey locator is a multiple of the erasure locator Gamma, so
+// its roots at the erased powers are known: the search of L / Gamma plus those
+// powers must give the plain search's count and list for every such L, also
+// when a position is erased twice, a root of the quotient falls on an erased
+// position or outside a shortened word, or the quotient has no roots.
+TEST(RsSteps, KnownErasureRootsGiveThePlainSearchResult) {
+    const struct {
+        int m;
+        uint32_t poly;
+        int n, k;
+    } codes[] = {{8, 0x11D, 255, 223}, {8, 0x11D, 60, 30}, {5, 0x25, 31, 15}, {4, 0x13, 12, 4}, {3, 0xB, 7, 1}};
+    std::mt19937 rng(4242);
+    for (const auto &c : codes) {
+        RsCode code(c.m, c.poly, c.n, c.k, 1);
+        ASSERT_TRUE(code.ok());
+        const int nk = c.n - c.k, N = code.q() - 1;
+        nepdi::GfLogTables lt;
+        lt.build(code.field());
+        for (int trial = 0; trial < 400; ++trial) {
+            const int e = 1 + static_cast<int>(rng() % static_cast<unsigned>(nk));
+            std::vector<int32_t> eras(static_cast<size_t>(e));
+            for (auto &p : eras) p = static_cast<int32_t>(rng() % static_cast<unsigned>(c.n));
+            if (trial % 5 == 0 && e > 1) eras[1] = eras[0];
+            std::vector<uint8_t> gSlots(256, 0), lSlots(256, 0);
+            gSlots[0] = 1;
+            Poly Gamma = polyOf(gSlots, 0, code.field());
+            nepdi::rsErasureLocator(code.dec(), &Gamma, eras.data(), e);
+            // The quotient: linear factors at chosen powers (fresh, erased or
+            // past the word), or random coefficients.
+            const int dq = static_cast<int>(rng() % static_cast<unsigned>(nk - e + 1));
+            lSlots[0] = 1;
+            Poly L = polyOf(lSlots, 0, code.field());
+            if (trial % 2 == 0) {
+                std::vector<int32_t> idx;
+                for (int i = 0; i < dq; ++i) {
+                    const int kind = static_cast<int>(rng() % 8);
+                    int j = static_cast<int>(rng() % static_cast<unsigned>(c.n));
+                    if (kind == 0) j = c.n - 1 - eras[rng() % eras.size()];
+                    if (kind == 1 && c.n < N) j = c.n + static_cast<int>(rng() % static_cast<unsigned>(N - c.n));
+                    // rsErasureLocator takes an index: power j is index n-1-j,
+                    // and powers past the word come out as negative indices.
+                    idx.push_back(c.n - 1 - j);
+                }
+                for (int32_t p : idx) {
+                    const int32_t one[] = {p};
+                    if (p >= 0) {
+                        nepdi::rsErasureLocator(code.dec(), &L, one, 1);
+                    } else {
+                        std::vector<uint8_t> fSlots = {1, static_cast<uint8_t>(code.pow(2, c.n - 1 - p))};
+                        Poly F = polyOf(fSlots, 1, code.field());
+                        nepdi::rsMulTruncated(lt, &L, &F, 255);
+                    }
+                }
+            } else {
+                for (int t = 1; t <= dq; ++t) lSlots[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % code.q());
+                if (dq > 0 && lSlots[static_cast<size_t>(dq)] == 0) lSlots[static_cast<size_t>(dq)] = 1;
+                L.degree = dq;
+            }
+            nepdi::rsMulTruncated(lt, &L, &Gamma, 255);
+            std::vector<uint8_t> want(256, 0xEE), got(256, 0xEE);
+            const int32_t fw = nepdi::rsFindRoots(code.dec(), &L, want.data());
+            const int32_t fg = nepdi::rsFindRootsKnown(code.dec(), lt, &L, &Gamma, eras.data(), e, got.data());
+            ASSERT_EQ(fg, fw) << "n " << c.n << " trial " << trial;
+            ASSERT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + fg), std::vector<uint8_t>(want.begin(), want.begin() + fw))
+                << "n " << c.n << " trial " << trial;
+        }
+    }
+}

@@ -145,8 +145,26 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     // Evaluator: C_u = sum over t of Lambda_t S_(u-t), u <= min(dl + ds, n-k).
     const int32_t ds = S->degree;
     const int32_t D = dl + ds > nk ? nk : dl + ds;
-    const int32_t vectors = dl < 32 ? 1 : 2;
-    for (int32_t u = 0; u <= D; ++u) C->coeffs[u] = dot<M>(cur, vectors, srRows, nk - u);
+    if (dl < 32) {
+        for (int32_t u = 0; u <= D; ++u) C->coeffs[u] = dot<M>(cur, 1, srRows, nk - u);
+    } else {
+        // A locator of two vectors (many erasures): summed over t as whole
+        // vectors instead of one two-vector dot product per u. Lane w of the
+        // reversed syndromes' rows at offset t holds S_(n-k-w-t) x^b, so the
+        // rows at Lambda_t's bits add Lambda_t S_(u-t) to lane w = n-k-u.
+        __m256i acc0 = _mm256_setzero_si256();
+        __m256i acc1 = _mm256_setzero_si256();
+        for (int32_t t = 0; t <= dl; ++t)
+            for (uint32_t g = cur[t]; g != 0; g &= g - 1) {
+                const uint8_t *row = srRows[__builtin_ctz(g)] + t;
+                acc0 = _mm256_xor_si256(acc0, load(row));
+                acc1 = _mm256_xor_si256(acc1, load(row + 32));
+            }
+        alignas(32) uint8_t rev[kWidth];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(rev), acc0);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(rev + 32), acc1);
+        for (int32_t u = 0; u <= D; ++u) C->coeffs[u] = rev[nk - u];
+    }
     C->degree = D;
     normalizeDegree(C);
 }

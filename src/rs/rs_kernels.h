@@ -31,6 +31,13 @@ void rsSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *R, int32_t
 void rsSyndromeValuesShort(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, const uint8_t *roots,
                            int32_t count, uint8_t *S);
 constexpr int32_t kShortSyndromeTerms = 128;
+// The same for a word in code-word order: W[0] is the coefficient of power
+// n-1, W[n-1] the constant term. The decoders take the syndromes straight
+// from the code word this way, so an error-free word is never moved.
+void rsWordSyndromeValues(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
+                          int32_t count, uint8_t *S);
+void rsWordSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
+                                int32_t count, uint8_t *S);
 
 // Root search of the locator L[0 .. d] (normalised): for k = 1 ... q-1 while
 // fewer than d are found, when L(alpha^k) = 0 and j = q-1-k < n, records j.

@@ -4,6 +4,9 @@
 #include "rs/log_tables.h"
 #include "rs/rs_kernels.h"
 #include "rs/rs_steps.h"
+#if NEPDI_HAVE_AVX2
+#include "simd/rs_kernels_avx2.h"
+#endif
 
 namespace nepdi {
 
@@ -64,6 +67,39 @@ void directSyndromes(const GfLogTables &lt, const uint8_t *R, int32_t n, const u
 
 }  // namespace
 
+void rsWordSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
+                                int32_t count, uint8_t *S) {
+    uint8_t R[256];
+    for (int32_t i = 0; i < n; ++i) R[i] = W[n - 1 - i];
+    rsSyndromeValuesScalar(f, R, n, roots, count, S);
+}
+
+#if NEPDI_HAVE_AVX2
+
+using WordSyndromeFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t,
+                                uint8_t *);
+
+// Bound when the library is loaded, like the kernels in kernel_select.cpp:
+// the resolver runs before relocation and sanitizer set-up, so it calls
+// nothing but the CPU-feature built-ins.
+extern "C" __attribute__((used, no_sanitize("address", "undefined", "thread"))) WordSyndromeFn
+nepdiResolveWordSyndromes() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? avx2::rsWordSyndromeValues : rsWordSyndromeValuesScalar;
+}
+
+void rsWordSyndromeValues(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
+                          int32_t count, uint8_t *S) __attribute__((ifunc("nepdiResolveWordSyndromes")));
+
+#else
+
+void rsWordSyndromeValues(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
+                          int32_t count, uint8_t *S) {
+    rsWordSyndromeValuesScalar(f, W, n, roots, count, S);
+}
+
+#endif
+
 bool rsSyndromesUseLogTables(const NepsRSDecodeContext_8u *rs) {
     return rs->codeLen * rsParityLen(rs) <= kDirectTerms;
 }
@@ -90,16 +126,31 @@ void rsSyndromes(const NepsRSDecodeContext_8u *rs, const Poly *R, Poly *S) { rsS
 
 bool rsOpenDecode(const NepsRSDecodeContext_8u *rs, uint8_t *word, Poly *R, Poly *S, GfLogTables *lt,
                   uint8_t *synd) {
-    rsLoadWord(rs, word, R);
-    const bool tablesFirst = rsSyndromesUseLogTables(rs);
-    if (tablesFirst) lt->build(rs->pGF);
-    rsSyndromes(rs, tablesFirst ? lt : nullptr, R, S);
-    if (S->degree == 0) {
-        rsLeaveWord(rs, R, word);
-        return true;
+    const int32_t nk = rsParityLen(rs);
+    if (rsSyndromesUseLogTables(rs)) {
+        rsLoadWord(rs, word, R);
+        lt->build(rs->pGF);
+        rsSyndromes(rs, lt, R, S);
+        if (S->degree == 0) {
+            rsLeaveWord(rs, R, word);
+            return true;
+        }
+        for (int32_t i = 0; i < nk; ++i) synd[i] = S->coeffs[i + 1];
+        return false;
     }
-    for (int32_t i = 0; i < rsParityLen(rs); ++i) synd[i] = S->coeffs[i + 1];
-    if (!tablesFirst) lt->build(rs->pGF);
+    // The syndromes come straight from the code word, before anything is
+    // written: a code word (the common case) is then neither moved into the
+    // buffer nor, when it lies there, turned round and back.
+    rsWordSyndromeValues(rs->pGF, word, rs->codeLen, rsRoots(rs), nk, synd);
+    uint8_t any = 0;
+    for (int32_t i = 0; i < nk; ++i) any = static_cast<uint8_t>(any | synd[i]);
+    if (any == 0) return true;
+    rsLoadWord(rs, word, R);
+    S->coeffs[0] = 1;
+    for (int32_t i = 0; i < nk; ++i) S->coeffs[i + 1] = synd[i];
+    S->degree = nk;
+    normalizeDegree(S);
+    lt->build(rs->pGF);
     return false;
 }
 

@@ -14,6 +14,8 @@ void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const ui
               uint8_t *parity);
 void rsSyndromeValues(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, const uint8_t *roots, int32_t count,
                       uint8_t *S);
+void rsWordSyndromeValues(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
+                          int32_t count, uint8_t *S);
 int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int32_t n, uint8_t *list);
 
 }  // namespace nepdi::avx2

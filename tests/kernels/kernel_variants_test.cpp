@@ -5,9 +5,11 @@
 // tables, locators with roots outside a shortened word, unaligned buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field_fixture.h"
@@ -220,6 +222,46 @@ TEST(KernelVariants, SyndromesMatchHornerForAnyRootTable) {
                         << where(v.name, fc) << " n=" << n << " count=" << count;
                     ASSERT_EQ(out.front(), 0x5A);
                     ASSERT_EQ(out.back(), 0x5A) << "wrote past the syndromes";
+                }
+            }
+        }
+    }
+}
+
+// The code-word-order form: the same values as the lowest-power-first kernel
+// on the reversed word, for every variant, on both sides of the short-word
+// cutoff and of each 16-byte block boundary, from odd addresses, with the
+// bytes around the output untouched.
+TEST(KernelVariants, WordOrderSyndromesMatchTheReversedWord) {
+    using WordFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t, uint8_t *);
+    std::vector<std::pair<const char *, WordFn>> word{{"scalar", nepdi::rsWordSyndromeValuesScalar},
+                                                     {"bound", nepdi::rsWordSyndromeValues}};
+#if NEPDI_HAVE_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) word.push_back({"avx2", nepdi::avx2::rsWordSyndromeValues});
+#endif
+    std::mt19937 rng(78);
+    for (const FieldCase &fc : kFields) {
+        Field f(fc);
+        const int N = f.q() - 1;
+        for (int n : lengthsUpTo(N, f.q())) {
+            if (n < 2) continue;
+            for (int count : {1, 2, 3, 15, 16, 17, 31, 32, 33, 64, 65, N - 1}) {
+                if (count >= n && count != 1) continue;
+                std::vector<uint8_t> roots = randomElements(rng, count, f.q(), true);
+                std::vector<uint8_t> buf = randomElements(rng, n + 3, f.q());
+                const uint8_t *W = buf.data() + 1 + (n % 3);
+                std::vector<uint8_t> R(W, W + n);
+                std::reverse(R.begin(), R.end());
+                std::vector<uint8_t> want(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i) want[static_cast<size_t>(i)] = hornerRef(f, R.data(), n - 1, roots[static_cast<size_t>(i)]);
+                for (const auto &v : word) {
+                    std::vector<uint8_t> out(static_cast<size_t>(count) + 2, 0xA5);
+                    v.second(f.get(), W, n, roots.data(), count, out.data() + 1);
+                    ASSERT_EQ(std::vector<uint8_t>(out.begin() + 1, out.end() - 1), want)
+                        << where(v.first, fc) << " n=" << n << " count=" << count;
+                    ASSERT_EQ(out.front(), 0xA5);
+                    ASSERT_EQ(out.back(), 0xA5) << "wrote past the syndromes";
                 }
             }
         }

@@ -22,6 +22,7 @@ using ClearCheckFn = bool (*)(const NepsRSDecodeContext_8u *, const GfLogTables 
 using ErasureLocatorFn = void (*)(const NepsRSDecodeContext_8u *, const GfLogTables &, Poly *, const int32_t *,
                                   int32_t);
 using EuclidDivideFn = void (*)(const GfLogTables &, const Poly *, const Poly *, int32_t, Poly *, Poly *);
+using MulTruncatedFn = void (*)(const GfLogTables &, Poly *, const Poly *, int32_t);
 
 // Resolvers run while the loader relocates, before any sanitizer runtime is
 // ready: nothing in them may need relocation or instrumentation.
@@ -50,6 +51,9 @@ NEPDI_DECODE_RESOLVER ErasureLocatorFn nepdiResolveErasureLocator() {
 NEPDI_DECODE_RESOLVER EuclidDivideFn nepdiResolveEuclidDivide() {
     return decodeCpuHasAvx2() ? avx2::rsEuclidDivide : rsEuclidDivideScalar;
 }
+NEPDI_DECODE_RESOLVER MulTruncatedFn nepdiResolveMulTruncated() {
+    return decodeCpuHasAvx2() ? avx2::rsMulTruncated : rsMulTruncatedScalar;
+}
 }
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
@@ -64,6 +68,8 @@ void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
                       int32_t e) __attribute__((ifunc("nepdiResolveErasureLocator")));
 void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem)
     __attribute__((ifunc("nepdiResolveEuclidDivide")));
+void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg)
+    __attribute__((ifunc("nepdiResolveMulTruncated")));
 
 #else
 
@@ -89,6 +95,10 @@ void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
 
 void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem) {
     rsEuclidDivideScalar(lt, a, b, d, quotient, rem);
+}
+
+void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg) {
+    rsMulTruncatedScalar(lt, P, G, maxDeg);
 }
 
 #endif

@@ -23,7 +23,7 @@ void rsErasureLocatorScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables 
     }
 }
 
-void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg) {
+void rsMulTruncatedScalar(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg) {
     const int32_t dp = P->degree;
     const int32_t dg = G->degree;
     const int32_t top = dp + dg < maxDeg ? dp + dg : maxDeg;

@@ -69,6 +69,8 @@ void rsErasureLocatorScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables 
 // maxDeg < 256. Multiplying by a locator built once costs fewer products than
 // applying its factors to a longer P one at a time.
 void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg);
+// The scalar form of it (the first is bound to the best variant).
+void rsMulTruncatedScalar(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg);
 
 // Powers j < n with L(alpha^-j) = 0, at most deg L of them; returns the count.
 int32_t rsFindRoots(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *L, uint8_t *list);

@@ -24,6 +24,8 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTa
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
                       int32_t e);
 
+void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg);
+
 void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem);
 
 }  // namespace nepdi::avx2

@@ -1,6 +1,7 @@
 // Erasure factors with AVX2: P <- P + x * (X P) for each factor, 32
 // coefficients at a time in a zero-padded copy of P, X P as a lane-wise
-// product from the basis of X.
+// product from the basis of X. Also the truncated product by a locator
+// built once, as a sum of shifted basis rows.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -46,7 +47,58 @@ void apply(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, con
     P->degree = d;
 }
 
+// Products that fit 64 slots, with enough terms to pay for the rows.
+constexpr int32_t kProductSlots = 64;
+constexpr int32_t kMinProductTerms = 16;
+
 }  // namespace
+
+void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg) {
+    const int32_t dp = P->degree;
+    const int32_t dg = G->degree;
+    const int32_t top = dp + dg < maxDeg ? dp + dg : maxDeg;
+    // Coefficients above top never reach the kept slots.
+    const int32_t ep = dp < top ? dp : top;
+    const int32_t eg = dg < top ? dg : top;
+    if (top >= kProductSlots || (ep + 1) * (eg + 1) < kMinProductTerms) {
+        rsMulTruncatedScalar(lt, P, G, maxDeg);
+        return;
+    }
+    // The longer factor as basis rows a, a x, ..., a x^7 above 64 zero
+    // slots; then b_u x^u a is the sum of the rows at b_u's bits, loaded u
+    // slots lower: one pass of two vectors per coefficient of the shorter b.
+    const bool pLonger = ep >= eg;
+    const uint8_t *a = pLonger ? P->coeffs : G->coeffs;
+    const int32_t ea = pLonger ? ep : eg;
+    alignas(32) uint8_t b[kProductSlots];
+    const int32_t eb = pLonger ? eg : ep;
+    std::memcpy(b, pLonger ? G->coeffs : P->coeffs, static_cast<size_t>(eb) + 1);
+    alignas(32) uint8_t pad[kProductSlots] = {};
+    std::memcpy(pad, a, static_cast<size_t>(ea) + 1);
+    alignas(32) uint8_t rows[8][2 * kProductSlots];
+    for (int32_t v = 0; v < kProductSlots; v += 32) {
+        __m256i basis[8];
+        basisTimesX(P->field, load(pad + v), basis);
+        for (int bit = 0; bit < 8; ++bit) {
+            _mm256_store_si256(reinterpret_cast<__m256i *>(rows[bit] + v), _mm256_setzero_si256());
+            _mm256_store_si256(reinterpret_cast<__m256i *>(rows[bit] + kProductSlots + v), basis[bit]);
+        }
+    }
+    __m256i acc0 = _mm256_setzero_si256();
+    __m256i acc1 = _mm256_setzero_si256();
+    for (int32_t u = 0; u <= eb; ++u)
+        for (uint32_t g = b[u]; g != 0; g &= g - 1) {
+            const uint8_t *row = rows[__builtin_ctz(g)] + kProductSlots - u;
+            acc0 = _mm256_xor_si256(acc0, load(row));
+            acc1 = _mm256_xor_si256(acc1, load(row + 32));
+        }
+    alignas(32) uint8_t out[kProductSlots];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out), acc0);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out + 32), acc1);
+    std::memcpy(P->coeffs, out, static_cast<size_t>(top) + 1);
+    P->degree = top;
+    normalizeDegree(P);
+}
 
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
                       int32_t e) {

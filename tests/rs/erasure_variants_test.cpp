@@ -78,3 +78,62 @@ TEST(ErasureVariants, EveryVariantGivesTheScalarProduct) {
         }
     }
 }
+
+// The truncated product, every variant against the scalar form: degrees on
+// both sides of the 32- and 64-slot widths and of the size below which the
+// scalar form is used, either factor the longer one, truncation below the
+// full degree (also below a factor's own degree) and at it, every field size.
+TEST(ErasureVariants, TruncatedProductMatchesTheScalarForm) {
+    using ProductFn = void (*)(const nepdi::GfLogTables &, nepdi::Poly *, const nepdi::Poly *, int32_t);
+    std::vector<std::pair<const char *, ProductFn>> fns{{"bound", nepdi::rsMulTruncated}};
+#if NEPDI_HAVE_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) fns.push_back({"avx2", nepdi::avx2::rsMulTruncated});
+#endif
+    const struct {
+        int m;
+        uint32_t poly;
+        uint8_t alpha;
+    } fields[] = {{1, 0x3, 1}, {2, 0x7, 2}, {3, 0xB, 2}, {4, 0x1F, 3}, {5, 0x25, 2}, {6, 0x43, 2}, {7, 0x89, 2},
+                  {8, 0x11D, 2}, {8, 0x11B, 3}};
+    const int degrees[] = {0, 1, 3, 7, 15, 16, 31, 32, 33, 40, 63, 64, 100};
+    std::mt19937 rng(33);
+    for (const auto &fd : fields) {
+        TestField tf;
+        fillField(tf, fd.m, fd.poly, fd.alpha);
+        const NepsGFContext_8u *f = tf.get();
+        const int q = 1 << fd.m;
+        nepdi::GfLogTables lt;
+        lt.build(f);
+        for (int dp : degrees)
+            for (int dg : degrees)
+                for (int cut : {-1, 0, 1, 2}) {
+                    // cut 0: the full degree; else below it, or at a width.
+                    int maxDeg = dp + dg;
+                    if (cut == 1) maxDeg = dp + dg - 1 - static_cast<int>(rng() % static_cast<unsigned>(dp + dg + 1));
+                    if (cut == 2) maxDeg = 31 + 32 * static_cast<int>(rng() % 2);
+                    if (cut == -1) maxDeg = dp > dg ? dg : dp;
+                    if (maxDeg < 0 || maxDeg > 255) continue;
+                    std::vector<uint8_t> ps(512, 0), gs(256, 0);
+                    for (int t = 0; t <= dp; ++t) ps[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % q);
+                    for (int t = 0; t <= dg; ++t) gs[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % q);
+                    ps[static_cast<size_t>(dp)] = static_cast<uint8_t>(1 + rng() % (q - 1));
+                    gs[static_cast<size_t>(dg)] = static_cast<uint8_t>(1 + rng() % (q - 1));
+                    nepdi::Poly G = nepdi::polyView(gs.data(), 256, f);
+                    G.degree = dg;
+                    auto runOne = [&](ProductFn fn) {
+                        std::vector<uint8_t> slots = ps;
+                        nepdi::Poly P = nepdi::polyView(slots.data(), 512, f);
+                        P.degree = dp;
+                        fn(lt, &P, &G, maxDeg);
+                        // Slots past the product's degree are scratch for neither.
+                        slots.resize(static_cast<size_t>(P.degree) + 1);
+                        return slots;
+                    };
+                    const std::vector<uint8_t> ref = runOne(nepdi::rsMulTruncatedScalar);
+                    for (const auto &fn : fns)
+                        EXPECT_EQ(runOne(fn.second), ref)
+                            << fn.first << " m " << fd.m << " degrees " << dp << "," << dg << " max " << maxDeg;
+                }
+    }
+}

@@ -73,6 +73,99 @@ struct Rows {
     }
 };
 
+// The block loop of four bytes a block (t <= 32) with its chain in general
+// registers. The next block's u is its message bytes plus cells 0..3 of the
+// next register, and those are
+//   cells 0..3 of T(u_b)  +  cells 4..7 of T(u_(b-1))  +  cells 8..11 of reg_(b-1),
+// T(u) being the sum of the block's rows. The low eight bytes of the rows
+// come from 64-bit loads (4 cycles against 7 for a 256-bit load), summed in
+// two accumulators; the register itself, needed only two blocks later, is
+// updated in the vector unit off the chain. Written as one asm block: the
+// compiler spilled the eight row offsets and the loaded words, and a spill
+// puts a store and a reload on the chain.
+__m256i blockLoopSplitChain(const Rows<1, 4> &rows, const uint8_t *msg, int32_t k) {
+    const char *base = reinterpret_cast<const char *>(&rows);
+    // A short first block takes zeros in front: leading zeros of the
+    // message leave the zero register as it is.
+    const int32_t lead = k % 4 != 0 ? k % 4 : 4;
+    uint32_t m = 0;
+    std::memcpy(reinterpret_cast<uint8_t *>(&m) + (4 - lead), msg, static_cast<size_t>(lead));
+    // Only the low 32 bits of u are ever read: the row offsets mask them.
+    uint64_t u = m;
+    // hiPrev ^ cellsPrev is cells 4..7 of the register at the block's start.
+    uint32_t hiPrev = 0, cellsPrev = 0;
+    __m256i r = _mm256_setzero_si256();
+    for (int32_t i = lead; i < k; i += 4) {
+        const uint32_t cellsNow = static_cast<uint32_t>(_mm256_extract_epi32(r, 2));
+        std::memcpy(&m, msg + i, 4);
+        uint64_t pre = m ^ hiPrev ^ cellsPrev;
+        uint64_t o0, o1, o2, o3, o4, o5, o6, acc;
+        __m256i v0, v1;
+        __asm__(
+            "mov %[u], %[o0]\n\t"
+            "shl $5, %[o0]\n\t"
+            "lea (%[u],%[u]), %[o1]\n\t"
+            "mov %[u], %[o2]\n\t"
+            "shr $3, %[o2]\n\t"
+            "mov %[u], %[o3]\n\t"
+            "shr $7, %[o3]\n\t"
+            "mov %[u], %[o4]\n\t"
+            "shr $11, %[o4]\n\t"
+            "mov %[u], %[o5]\n\t"
+            "shr $15, %[o5]\n\t"
+            "mov %[u], %[o6]\n\t"
+            "shr $19, %[o6]\n\t"
+            "shr $23, %[u]\n\t"
+            "and $0x1e0, %k[o0]\n\t"
+            "and $0x1e0, %k[o1]\n\t"
+            "and $0x1e0, %k[o2]\n\t"
+            "and $0x1e0, %k[o3]\n\t"
+            "and $0x1e0, %k[o4]\n\t"
+            "and $0x1e0, %k[o5]\n\t"
+            "and $0x1e0, %k[o6]\n\t"
+            "and $0x1e0, %k[u]\n\t"
+            // u_(b+1): two chains of four 64-bit loads each.
+            "mov (%[base],%[o0]), %[acc]\n\t"
+            "xor 2048(%[base],%[o1]), %[pre]\n\t"
+            "xor 512(%[base],%[o2]), %[acc]\n\t"
+            "xor 2560(%[base],%[o3]), %[pre]\n\t"
+            "xor 1024(%[base],%[o4]), %[acc]\n\t"
+            "xor 3072(%[base],%[o5]), %[pre]\n\t"
+            "xor 1536(%[base],%[o6]), %[acc]\n\t"
+            "xor 3584(%[base],%[u]), %[pre]\n\t"
+            // The register: the same rows, whole.
+            "vmovdqa (%[base],%[o0]), %[v0]\n\t"
+            "vmovdqa 512(%[base],%[o2]), %[v1]\n\t"
+            "vpxor 2048(%[base],%[o1]), %[v0], %[v0]\n\t"
+            "vpxor 2560(%[base],%[o3]), %[v1], %[v1]\n\t"
+            "vpxor 1024(%[base],%[o4]), %[v0], %[v0]\n\t"
+            "vpxor 1536(%[base],%[o6]), %[v1], %[v1]\n\t"
+            "vpxor 3072(%[base],%[o5]), %[v0], %[v0]\n\t"
+            "vpxor 3584(%[base],%[u]), %[v1], %[v1]\n\t"
+            "xor %[pre], %[acc]\n\t"
+            : [u] "+&r"(u), [acc] "=&r"(acc), [o0] "=&r"(o0), [o1] "=&r"(o1), [o2] "=&r"(o2), [o3] "=&r"(o3),
+              [o4] "=&r"(o4), [o5] "=&r"(o5), [o6] "=&r"(o6), [v0] "=&x"(v0), [v1] "=&x"(v1),
+              [pre] "+&r"(pre)
+            : [base] "r"(base)
+            : "cc", "memory");
+        const __m256i mid = _mm256_permute2x128_si256(r, r, 0x81);
+        r = _mm256_xor_si256(_mm256_alignr_epi8(mid, r, 4), _mm256_xor_si256(v0, v1));
+        u = acc;
+        hiPrev = static_cast<uint32_t>(acc >> 32);
+        cellsPrev = cellsNow;
+    }
+    // The last block: the register only.
+    const __m256i *lo[4], *hi[4];
+    for (int s = 0; s < 4; ++s) {
+        lo[s] = rows.rowLo(u, s);
+        hi[s] = rows.rowHi(u, s);
+    }
+    const __m256i mid = _mm256_permute2x128_si256(r, r, 0x81);
+    const __m256i sum = _mm256_xor_si256(_mm256_xor_si256(_mm256_xor_si256(lo[0][0], hi[0][0]), _mm256_xor_si256(lo[1][0], hi[1][0])),
+                                         _mm256_xor_si256(_mm256_xor_si256(lo[2][0], hi[2][0]), _mm256_xor_si256(lo[3][0], hi[3][0])));
+    return _mm256_xor_si256(_mm256_alignr_epi8(mid, r, 4), sum);
+}
+
 template <int W, int B>
 void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
                   uint8_t *parity) {
@@ -97,6 +190,10 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
     __m256i reg[W];
     for (int w = 0; w < W; ++w) reg[w] = _mm256_setzero_si256();
     int32_t i = 0;
+    if constexpr (W == 1 && B == 4) {
+        reg[0] = blockLoopSplitChain(rows, msg, k);
+        i = k;
+    }
     // Leading bytes one at a time, so that the rest comes in whole blocks.
     for (; i < k % B; ++i) {
         const uint32_t fb = (static_cast<uint32_t>(_mm256_cvtsi256_si32(reg[0])) ^ msg[i]) & 0xFFu;

@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "rs/rs_kernels.h"
 #include "simd/gf_avx2.h"
@@ -37,16 +38,22 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
         return rsRootSearchScalar(f, L, d, n, list);
     alignas(32) uint8_t terms[kMaxTerms][32];
     alignas(32) uint8_t steps[2][32] = {};
+    alignas(32) uint8_t coefs[2][32] = {};
     NibbleTable tables[kMaxTerms];
     // Term t over the points alpha^(k0 + lane) is c_t Q_t, with c_t =
     // L_t alpha^(t k0) and Q_t = alpha^(t lane) lane by lane. Q_t comes from
-    // Q_(t-1) by one lane-wise product with the powers alpha^lane, and c_t Q_t
-    // by another: a few dozen vector operations a term where 32 exponent
-    // lookups and byte stores cost several times that.
+    // Q_(t-1) by one lane-wise product with the powers alpha^lane; the
+    // products by the constants c_t, like the steps alpha^(32 t), take PSHUFB
+    // tables built for 32 constants at once: a few dozen vector operations a
+    // term where 32 exponent lookups and byte stores cost several times that.
     // Exponents are carried modulo N by conditional subtraction: a division
     // per lane or term costs more than the whole vector set-up.
     alignas(32) uint8_t lanePowers[32];
-    for (uint32_t lane = 0, e = 0; lane < 32; ++lane, e = e + 1 == N ? 0 : e + 1) lanePowers[lane] = expT[e];
+    if (N >= 32) {
+        std::memcpy(lanePowers, expT, 32);
+    } else {
+        for (uint32_t lane = 0, e = 0; lane < 32; ++lane, e = e + 1 == N ? 0 : e + 1) lanePowers[lane] = expT[e];
+    }
     __m256i powerBasis[8];
     basisTimesX(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(lanePowers)), powerBasis);
     __m256i Q = _mm256_set1_epi8(1);
@@ -62,25 +69,30 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
         if (L[t] == 0) continue;
         uint32_t c = logT[L[t]] + tk0;
         c = c >= N ? c - N : c;
-        __m256i cBasis[8];
-        basisTimesX(f, _mm256_set1_epi8(static_cast<char>(expT[c])), cBasis);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(terms[l]), mulLanes<8>(Q, cBasis));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(terms[l]), Q);
+        coefs[l / 32][l % 32] = expT[c];
         steps[l / 32][l % 32] = expT[t32];
         ++l;
     }
+    // Each term's own table in both halves of a register.
+    const auto own = [](const NibbleTable *pairs, int p, int half) {
+        const int sel = half == 0 ? 0x00 : 0x11;
+        return NibbleTable{_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, sel),
+                           _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, sel)};
+    };
     for (int g = 0; g * 32 < live; ++g) {
         NibbleTable pairs[16];
+        NibbleTable cPairs[16];
         constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(steps[g])), pairs);
-        for (int p = 0; p < 16; ++p) {
-            // Each term's own table in both halves.
-            const int lo = 32 * g + p, hi = 32 * g + 16 + p;
-            if (lo < live)
-                tables[lo] = {_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, 0x00),
-                              _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, 0x00)};
-            if (hi < live)
-                tables[hi] = {_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, 0x11),
-                              _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, 0x11)};
-        }
+        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(coefs[g])), cPairs);
+        for (int p = 0; p < 16; ++p)
+            for (int half = 0; half < 2; ++half) {
+                const int i = 32 * g + 16 * half + p;
+                if (i >= live) continue;
+                tables[i] = own(pairs, p, half);
+                __m256i *term = reinterpret_cast<__m256i *>(terms[i]);
+                _mm256_store_si256(term, mulNibble(_mm256_load_si256(term), own(cPairs, p, half)));
+            }
     }
 
     const __m256i c0 = _mm256_set1_epi8(static_cast<char>(L[0]));

@@ -60,13 +60,18 @@ inline uint8_t dot(const uint8_t *a, int32_t vectors, const uint8_t (*rows)[kRow
     return xorBytes(acc);
 }
 
-// rows[b][at + t] := (p x^b)[t] for the 64 slots of p.
-inline void storeBasis(const NepsGFContext_8u *f, const uint8_t *p, uint8_t (*rows)[kRow], int32_t at) {
-    for (int32_t v = 0; v < kWidth; v += 32) {
-        __m256i basis[8];
-        basisTimesX(f, load(p + v), basis);
-        for (int b = 0; b < 8; ++b) store(rows[b] + at + v, basis[b]);
+// rows[b][at + t] := (p x^b)[t] for the 64 slots of p; with narrow, p has
+// no coefficient past slot 31 and the upper slots are cleared only.
+inline void storeBasis(const NepsGFContext_8u *f, const uint8_t *p, uint8_t (*rows)[kRow], int32_t at, bool narrow) {
+    __m256i basis[8];
+    basisTimesX(f, load(p), basis);
+    for (int b = 0; b < 8; ++b) store(rows[b] + at, basis[b]);
+    if (narrow) {
+        for (int b = 0; b < 8; ++b) store(rows[b] + at + 32, _mm256_setzero_si256());
+        return;
     }
+    basisTimesX(f, load(p + 32), basis);
+    for (int b = 0; b < 8; ++b) store(rows[b] + at + 32, basis[b]);
 }
 
 template <int M>
@@ -87,7 +92,7 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     }
 
     alignas(32) uint8_t bufA[kWidth] = {};
-    alignas(32) uint8_t bufB[kWidth];
+    alignas(32) uint8_t bufB[kWidth] = {};
     int32_t dl = Lambda->degree;
     std::memcpy(bufA, lam, static_cast<size_t>(dl) + 1);
     // T(x) = x * Lambda(x), kept as x * tp(x) / divisor.
@@ -96,7 +101,7 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     {
         alignas(32) uint8_t t0[kWidth] = {};
         std::memcpy(t0 + 1, lam, static_cast<size_t>(dl) + 1);
-        storeBasis(f, t0, tRows, p);
+        storeBasis(f, t0, tRows, p, false);
     }
     uint32_t tDivLog = 0;
     int32_t dT = dl + 1;
@@ -105,26 +110,35 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     uint8_t *nxt = bufB;
     const int32_t e = dl;
     int32_t L = e;
+    // While the locator and T both fit one vector, their upper halves (zero
+    // in both buffers and in T's rows) are neither computed nor stored. Once
+    // either outgrows it, every pass works on both halves.
+    bool narrow = true;
     for (int32_t i = e + 1; i <= nk; ++i) {
+        narrow = narrow && dl < 32 && dT < 32;
         const uint8_t delta = dot<M>(cur, dl < 32 ? 1 : 2, srRows, nk - i);
         if (delta != 0) {
             // next(x) <- Lambda(x) + delta * T(x): the basis rows at the bits
             // of delta / divisor.
             uint32_t g = lt.ex[lt.lg[delta] + tDivLog];
             __m256i lo = load(cur);
-            __m256i hi = load(cur + 32);
-            for (; g != 0; g &= g - 1) {
-                const int b = __builtin_ctz(g);
-                lo = _mm256_xor_si256(lo, load(tRows[b] + p));
-                hi = _mm256_xor_si256(hi, load(tRows[b] + p + 32));
+            if (narrow) {
+                for (; g != 0; g &= g - 1) lo = _mm256_xor_si256(lo, load(tRows[__builtin_ctz(g)] + p));
+            } else {
+                __m256i hi = load(cur + 32);
+                for (; g != 0; g &= g - 1) {
+                    const int b = __builtin_ctz(g);
+                    lo = _mm256_xor_si256(lo, load(tRows[b] + p));
+                    hi = _mm256_xor_si256(hi, load(tRows[b] + p + 32));
+                }
+                store(nxt + 32, hi);
             }
             store(nxt, lo);
-            store(nxt + 32, hi);
             int32_t dn = dl > dT ? dl : dT;
             while (dn > 0 && nxt[dn] == 0) --dn;
             if (2 * L < i + e) {
                 // The register grows: T(x) <- Lambda(x) / delta, from the old Lambda.
-                storeBasis(f, cur, tRows, p);
+                storeBasis(f, cur, tRows, p, narrow);
                 tDivLog = lt.invLog(delta);
                 dT = dl;
                 L = i + e - L;

@@ -56,18 +56,22 @@ struct Rows {
         return reinterpret_cast<const __m256i *>(reinterpret_cast<const char *>(hi[s]) + rowOffset(u, s, 1));
     }
 
-    void build(const NepsGFContext_8u *f, int s, const __m256i *q) {
+    // x^b Q_s for every b < 8, also where b >= m: rows at nibbles with such
+    // bits are never read (every u_s is below q), and with no test of m the
+    // rows go from registers straight to their place instead of through
+    // copies the compiler made for each field size.
+    void build(const TimesX &timesX, int s, const __m256i *q) {
         for (int w = 0; w < W; ++w) {
-            __m256i basis[8];
-            basisTimesX(f, q[w], basis);
+            __m256i b0 = q[w];
             for (int half = 0; half < 2; ++half) {
-                const __m256i *b = basis + 4 * half;
-                const __m256i b01 = _mm256_xor_si256(b[0], b[1]), b23 = _mm256_xor_si256(b[2], b[3]);
-                const __m256i low[4] = {_mm256_setzero_si256(), b[0], b[1], b01};
-                const __m256i high[4] = {_mm256_setzero_si256(), b[2], b[3], b23};
+                const __m256i b1 = timesX(b0), b2 = timesX(b1), b3 = timesX(b2);
+                const __m256i b01 = _mm256_xor_si256(b0, b1), b23 = _mm256_xor_si256(b2, b3);
+                const __m256i low[4] = {_mm256_setzero_si256(), b0, b1, b01};
+                const __m256i high[4] = {_mm256_setzero_si256(), b2, b3, b23};
                 __m256i(*dst)[W] = half == 0 ? lo[s] : hi[s];
                 for (int h = 0; h < 4; ++h)
                     for (int l = 0; l < 4; ++l) dst[4 * h + l][w] = _mm256_xor_si256(high[h], low[l]);
+                if (half == 0) b0 = timesX(b3);
             }
         }
     }
@@ -177,14 +181,15 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
     // Q_(B-1) = G (one step of a lone 1); Q_(s-1) is Q_s after one more
     // step without input: shift down one, plus (cell 0) * G.
     alignas(32) Rows<W, B> rows;
-    rows.build(f, B - 1, q);
+    const TimesX timesX(f);
+    rows.build(timesX, B - 1, q);
     for (int s = B - 2; s >= 0; --s) {
         const uint32_t head = static_cast<uint32_t>(_mm256_cvtsi256_si32(q[0])) & 0xFFu;
         __m256i next[W];
         shiftDown<W, 1>(q, next);
         for (int w = 0; w < W; ++w)
             q[w] = _mm256_xor_si256(next[w], _mm256_xor_si256(rows.lo[B - 1][head & 15u][w], rows.hi[B - 1][head >> 4][w]));
-        rows.build(f, s, q);
+        rows.build(timesX, s, q);
     }
 
     __m256i reg[W];
@@ -254,17 +259,18 @@ struct Rows16 {
                              _mm_load_si128(reinterpret_cast<const __m128i *>(h + rowOffset(u, s, 1))));
     }
 
-    void build(const NepsGFContext_8u *f, int pair, __m256i q) {
-        __m256i basis[8];
-        basisTimesX(f, q, basis);
+    // As Rows::build: every x^b, rows past the field's bits never read.
+    void build(const TimesX &timesX, int pair, __m256i q) {
+        __m256i b0 = q;
         for (int half = 0; half < 2; ++half) {
-            const __m256i *b = basis + 4 * half;
-            const __m256i b01 = _mm256_xor_si256(b[0], b[1]), b23 = _mm256_xor_si256(b[2], b[3]);
-            const __m256i low[4] = {_mm256_setzero_si256(), b[0], b[1], b01};
-            const __m256i high[4] = {_mm256_setzero_si256(), b[2], b[3], b23};
+            const __m256i b1 = timesX(b0), b2 = timesX(b1), b3 = timesX(b2);
+            const __m256i b01 = _mm256_xor_si256(b0, b1), b23 = _mm256_xor_si256(b2, b3);
+            const __m256i low[4] = {_mm256_setzero_si256(), b0, b1, b01};
+            const __m256i high[4] = {_mm256_setzero_si256(), b2, b3, b23};
             __m256i *dst = half == 0 ? lo[pair] : hi[pair];
             for (int h = 0; h < 4; ++h)
                 for (int l = 0; l < 4; ++l) dst[4 * h + l] = _mm256_xor_si256(high[h], low[l]);
+            if (half == 0) b0 = timesX(b3);
         }
     }
 };
@@ -297,7 +303,8 @@ void parityKernel16(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, co
         const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(Q[s])) & 0xFFu;
         Q[s - 1] = _mm_xor_si128(_mm_srli_si128(Q[s], 1), _mm_xor_si128(rows.gLo[head & 15u], rows.gHi[head >> 4]));
     }
-    for (int p = 0; p < B / 2; ++p) rows.build(f, p, _mm256_set_m128i(Q[2 * p + 1], Q[2 * p]));
+    const TimesX timesX(f);
+    for (int p = 0; p < B / 2; ++p) rows.build(timesX, p, _mm256_set_m128i(Q[2 * p + 1], Q[2 * p]));
 
     __m128i reg = _mm_setzero_si128();
     int32_t i = 0;

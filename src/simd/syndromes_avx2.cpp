@@ -19,23 +19,22 @@ namespace nepdi::avx2 {
 
 namespace {
 
-// log(v^16) = 16 log v mod (q-1), and since q-1 = 2^m - 1 that is log v
-// turned by four places within its m bits. A logarithm below q-1 is never all
+// log(v^(2^s)) = 2^s log v mod (q-1), and since q-1 = 2^m - 1 that is log v
+// turned by s < m places within its m bits. A logarithm below q-1 is never all
 // ones, and neither is the turned one.
-inline uint32_t logTimes16(uint32_t l, int m) {
-    const int s = 4 % m;
-    if (s == 0) return l;
+inline uint32_t turnLog(uint32_t l, int m, int s) {
     return ((l << s) | (l >> (m - s))) & ((1u << m) - 1);
 }
 
-// v -> v^16 is linear over GF(2) (the square map four times), so it has
+// v -> v^(2^s) is linear over GF(2) (the square map s times), so it has
 // nibble tables like a product by a constant: they are sums of the images
 // of x^b, b < m, taken by one table look-up each. The low table sits in the
 // low half and the high table in the high half before both are broadcast.
-NibbleTable pow16Table(const NepsGFContext_8u *f) {
+inline NibbleTable frobeniusTable(const NepsGFContext_8u *f, int s) {
     const int m = f->m;
+    while (s >= m) s -= m;
     uint8_t img[8] = {};
-    for (int b = 0; b < m; ++b) img[b] = f->expTable[logTimes16(f->logTable[1u << b], m)];
+    for (int b = 0; b < m; ++b) img[b] = f->expTable[turnLog(f->logTable[1u << b], m, s)];
     const __m256i e = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
                                        8, 9, 10, 11, 12, 13, 14, 15);
     __m256i t = _mm256_setzero_si256();
@@ -47,6 +46,68 @@ NibbleTable pow16Table(const NepsGFContext_8u *f) {
         t = _mm256_xor_si256(t, _mm256_and_si256(has, imgs));
     }
     return {_mm256_permute2x128_si256(t, t, 0x00), _mm256_permute2x128_si256(t, t, 0x11)};
+}
+
+// Selectors that spread one root's x^b multiples (bytes off ... off + 7 of a
+// half) into its nibble tables: sel[o][j] picks, at entry e of the low
+// table, byte off + j when bit j of e is set (0x80, PSHUFB's zero, when it
+// is not); sel[o][4 + j] does the same with byte off + 4 + j for the high
+// table. o = 0 takes bytes 0 ... 7 of each half, o = 1 bytes 8 ... 15.
+struct Selectors {
+    alignas(32) uint8_t sel[2][8][32];
+};
+
+constexpr Selectors makeSelectors() {
+    Selectors t{};
+    for (int o = 0; o < 2; ++o)
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 32; ++i) {
+                const int e = i & 15;
+                t.sel[o][j][i] = static_cast<uint8_t>((e >> (j & 3)) & 1 ? 8 * o + j : 0x80);
+            }
+    return t;
+}
+
+constexpr Selectors kSelectors = makeSelectors();
+
+inline __m256i selector(int o, int j) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(kSelectors.sel[o][j]));
+}
+
+// The nibble tables of 32 constants (lane i of c), table[p] holding root p's
+// in its low half and root 16+p's in its high half. The multiples c x^b of
+// every lane are turned sideways into eight bytes per root (three rounds of
+// unpacking, in registers), then each table is the sum of those bytes that
+// its index's bits select.
+inline void rootTables(const NepsGFContext_8u *f, __m256i c, NibbleTable *table) {
+    __m256i b[8];
+    basisTimesX(f, c, b);
+    __m256i u[8], w[8];
+    for (int i = 0; i < 4; ++i) {
+        u[2 * i] = _mm256_unpacklo_epi8(b[2 * i], b[2 * i + 1]);
+        u[2 * i + 1] = _mm256_unpackhi_epi8(b[2 * i], b[2 * i + 1]);
+    }
+    // w[g] (g < 4): lanes 4g ... 4g+3 of x^0 ... x^3; w[4 + g]: of x^4 ... x^7.
+    for (int h = 0; h < 2; ++h) {
+        w[4 * h] = _mm256_unpacklo_epi16(u[4 * h], u[4 * h + 2]);
+        w[4 * h + 1] = _mm256_unpackhi_epi16(u[4 * h], u[4 * h + 2]);
+        w[4 * h + 2] = _mm256_unpacklo_epi16(u[4 * h + 1], u[4 * h + 3]);
+        w[4 * h + 3] = _mm256_unpackhi_epi16(u[4 * h + 1], u[4 * h + 3]);
+    }
+    for (int g = 0; g < 4; ++g) {
+        // Lanes 4g, 4g+1 and then 4g+2, 4g+3: eight bytes each.
+        const __m256i q[2] = {_mm256_unpacklo_epi32(w[g], w[4 + g]), _mm256_unpackhi_epi32(w[g], w[4 + g])};
+        for (int k = 0; k < 2; ++k)
+            for (int o = 0; o < 2; ++o) {
+                __m256i lo = _mm256_shuffle_epi8(q[k], selector(o, 0));
+                __m256i hi = _mm256_shuffle_epi8(q[k], selector(o, 4));
+                for (int j = 1; j < 4; ++j) {
+                    lo = _mm256_xor_si256(lo, _mm256_shuffle_epi8(q[k], selector(o, j)));
+                    hi = _mm256_xor_si256(hi, _mm256_shuffle_epi8(q[k], selector(o, 4 + j)));
+                }
+                table[4 * g + 2 * k + o] = {lo, hi};
+            }
+    }
 }
 
 // sum_l z[l] x^(15-l) lane by lane, Horner's rule from l = 0 up.
@@ -67,9 +128,9 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *P, int32_t blocks, 
     std::memcpy(lanes + 16, roots + h, static_cast<size_t>(c - h));
     const __m256i X = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes));
 
-    const __m256i X16 = mulNibble(X, pow16Table(f));
+    const __m256i X16 = mulNibble(X, frobeniusTable(f, 4));
     NibbleTable tab[16];
-    constantTables(f, X16, tab);
+    rootTables(f, X16, tab);
 
     __m256i W[16];
     const __m256i first = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(P)));
@@ -88,7 +149,10 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *P, int32_t blocks, 
         W[p + 2] = w2;
         W[p + 3] = w3;
     }
-    for (int32_t p = (h + 3) / 4 * 4; p < 16; ++p) W[p] = _mm256_setzero_si256();
+    // Pairs past the last group only feed lanes of no root after the
+    // transpose (lanes p and 16 + p, p >= h), and the fold is lane-wise: any
+    // defined value will do, and a copy costs less than clearing memory.
+    for (int32_t p = (h + 3) / 4 * 4; p < 16; ++p) W[p] = first;
     transpose16(W);
 
     __m256i kb[8];
@@ -118,12 +182,6 @@ void paddedSyndromes(const NepsGFContext_8u *f, const uint8_t *P, int32_t blocks
     }
 }
 
-inline uint64_t load64(const uint8_t *p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
 }  // namespace
 
 void rsWordSyndromeValues(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
@@ -150,13 +208,14 @@ void rsSyndromeValues(const NepsGFContext_8u *f, const uint8_t *R, int32_t n, co
     const int32_t blocks = (n + 15) / 16;
     const int32_t lead = 16 * blocks - n;
     _mm_store_si128(reinterpret_cast<__m128i *>(P), _mm_setzero_si128());
-    // P[lead + j] := R[n-1-j], eight bytes at a time (a reversed 64-bit load
-    // is a byte swap of the block at the mirrored offset), the rest by bytes.
+    // P[lead + j] := R[n-1-j]: 16 bytes at a time from the top, each block
+    // reversed by one shuffle, the last (lowest) bytes one by one.
+    const __m128i rev = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     uint8_t *dst = P + lead;
     int32_t j = 0;
-    for (; j + 8 <= n; j += 8) {
-        const uint64_t v = __builtin_bswap64(load64(R + n - 8 - j));
-        std::memcpy(dst + j, &v, 8);
+    for (; j + 16 <= n; j += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(R + n - 16 - j));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + j), _mm_shuffle_epi8(v, rev));
     }
     for (; j < n; ++j) dst[j] = R[n - 1 - j];
     paddedSyndromes(f, P, blocks, roots, count, S);

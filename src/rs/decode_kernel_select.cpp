@@ -23,6 +23,7 @@ using ErasureLocatorFn = void (*)(const NepsRSDecodeContext_8u *, const GfLogTab
                                   int32_t);
 using EuclidDivideFn = void (*)(const GfLogTables &, const Poly *, const Poly *, int32_t, Poly *, Poly *);
 using MulTruncatedFn = void (*)(const GfLogTables &, Poly *, const Poly *, int32_t);
+using EuclidFn = void (*)(const GfLogTables &, Poly *, Poly *, Poly *, Poly *, int32_t);
 
 // Resolvers run while the loader relocates, before any sanitizer runtime is
 // ready: nothing in them may need relocation or instrumentation.
@@ -54,6 +55,7 @@ NEPDI_DECODE_RESOLVER EuclidDivideFn nepdiResolveEuclidDivide() {
 NEPDI_DECODE_RESOLVER MulTruncatedFn nepdiResolveMulTruncated() {
     return decodeCpuHasAvx2() ? avx2::rsMulTruncated : rsMulTruncatedScalar;
 }
+NEPDI_DECODE_RESOLVER EuclidFn nepdiResolveEuclid() { return decodeCpuHasAvx2() ? avx2::rsEuclid : rsEuclidScalar; }
 }
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
@@ -70,6 +72,8 @@ void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t
     __attribute__((ifunc("nepdiResolveEuclidDivide")));
 void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg)
     __attribute__((ifunc("nepdiResolveMulTruncated")));
+void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te)
+    __attribute__((ifunc("nepdiResolveEuclid")));
 
 #else
 
@@ -99,6 +103,10 @@ void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t
 
 void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg) {
     rsMulTruncatedScalar(lt, P, G, maxDeg);
+}
+
+void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te) {
+    rsEuclidScalar(lt, Lambda, Omega, T, M, te);
 }
 
 #endif

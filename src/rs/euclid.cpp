@@ -68,7 +68,7 @@ void nextU(const GfLogTables &lt, const Poly *cur, const Poly *quot, const Poly 
 
 }  // namespace
 
-void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te) {
+void rsEuclidScalar(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te) {
     const NepsGFContext_8u *f = T->field;
     uint8_t slots[3][256];
     Poly u[3] = {polyView(slots[0], 256, f), polyView(slots[1], 256, f), polyView(slots[2], 256, f)};

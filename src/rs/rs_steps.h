@@ -130,6 +130,10 @@ void rsBmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, cons
 // at most te: Lambda := U, Omega := that remainder. T, Omega and M are
 // overwritten as remainders rotate through them; Lambda also holds quotients.
 void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te);
+// The scalar form, the reference (the first is bound to the best variant,
+// which gives the same Lambda and Omega but may leave T's, M's and Lambda's
+// slots beyond them with other scratch bytes).
+void rsEuclidScalar(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te);
 // Its division: quotient, rem := a div b, a mod b, for 1 <= d = deg b <=
 // deg a, b's slot d nonzero; slot for slot what the shared long division
 // gives. Bound to the best variant; the scalar form is the reference.

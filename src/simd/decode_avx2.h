@@ -24,6 +24,8 @@ bool rsCorrectionsClearSyndromes(const NepsRSDecodeContext_8u *rs, const GfLogTa
 void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
                       int32_t e);
 
+void rsEuclid(const GfLogTables &lt, Poly *Lambda, Poly *Omega, Poly *T, Poly *M, int32_t te);
+
 void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDeg);
 
 void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t d, Poly *quotient, Poly *rem);

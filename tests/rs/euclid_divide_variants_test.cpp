@@ -101,3 +101,78 @@ TEST(EuclidDivideVariants, EveryVariantGivesTheScalarQuotientAndRemainder) {
         }
     }
 }
+
+// The whole Euclidean loop, every variant against the scalar form: Lambda and
+// Omega slot for slot, for n - k on both sides of the vector loop's limits and
+// of the one- and two-vector widths, thresholds of every erasure count, and
+// modified syndromes of every shape: random (far beyond the bound), short,
+// and with a missing top, so that quotients of degree 2 and more occur.
+TEST(EuclidDivideVariants, EveryVariantGivesTheScalarLoop) {
+    using EuclidFn = void (*)(const nepdi::GfLogTables &, nepdi::Poly *, nepdi::Poly *, nepdi::Poly *, nepdi::Poly *,
+                              int32_t);
+    std::vector<std::pair<const char *, EuclidFn>> fns{{"bound", nepdi::rsEuclid}};
+#if NEPDI_HAVE_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) fns.push_back({"avx2", nepdi::avx2::rsEuclid});
+#endif
+    struct FieldCase {
+        int m;
+        uint32_t poly;
+        uint8_t alpha;
+    };
+    const FieldCase fields[] = {{2, 0x7, 2}, {4, 0x13, 2}, {5, 0x25, 2}, {8, 0x11D, 2}, {8, 0x11B, 3}};
+    const int parities[] = {1, 4, 15, 16, 17, 31, 32, 33, 40, 61, 62, 63, 80};
+    std::mt19937 rng(77);
+    for (const FieldCase &fc : fields) {
+        TestField tf;
+        fillField(tf, fc.m, fc.poly, fc.alpha);
+        const NepsGFContext_8u *f = tf.get();
+        const int q = 1 << fc.m;
+        nepdi::GfLogTables lt;
+        lt.build(f);
+        for (int nk : parities) {
+            for (int trial = 0; trial < 24; ++trial) {
+                const int e = trial % 3 == 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(nk + 1));
+                const int te = (nk + e) / 2;
+                std::vector<uint8_t> ts(256, 0);
+                int dt = nk;
+                if (trial % 4 == 1) dt = static_cast<int>(rng() % static_cast<unsigned>(nk + 1));
+                for (int t = 0; t <= dt; ++t) ts[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % q);
+                ts[0] = 1;
+                // Sparse: most slots zero, so remainders drop several degrees.
+                if (trial % 4 == 2)
+                    for (int t = 1; t <= dt; ++t)
+                        if (rng() % 4 != 0) ts[static_cast<size_t>(t)] = 0;
+                ts[static_cast<size_t>(dt)] = static_cast<uint8_t>(1 + rng() % (q - 1));
+                auto runOne = [&](EuclidFn fn, std::vector<uint8_t> &lam, std::vector<uint8_t> &om) {
+                    // Regions as the decoder lays them out.
+                    std::vector<uint8_t> tr = ts, omr(static_cast<size_t>(nk) + 1, 0xA5),
+                                         lr(static_cast<size_t>(nk) + 1, 0x5A), mr(static_cast<size_t>(nk) + 2, 0);
+                    tr.resize(static_cast<size_t>(nk) + 1 + static_cast<size_t>(e));
+                    mr[static_cast<size_t>(nk) + 1] = 1;
+                    nepdi::Poly T = nepdi::polyView(tr.data(), static_cast<int32_t>(tr.size()), f);
+                    T.degree = dt;
+                    nepdi::Poly Om = nepdi::polyView(omr.data(), nk + 1, f);
+                    nepdi::polySetZero(&Om);
+                    nepdi::Poly La = nepdi::polyView(lr.data(), nk + 1, f);
+                    nepdi::polySetZero(&La);
+                    nepdi::Poly Mo = nepdi::polyView(mr.data(), nk + 2, f);
+                    Mo.degree = nk + 1;
+                    fn(lt, &La, &Om, &T, &Mo, te);
+                    lam.assign(lr.begin(), lr.begin() + La.degree + 1);
+                    om.assign(Om.coeffs, Om.coeffs + Om.degree + 1);
+                };
+                std::vector<uint8_t> refL, refO;
+                runOne(nepdi::rsEuclidScalar, refL, refO);
+                for (const auto &fn : fns) {
+                    std::vector<uint8_t> lam, om;
+                    runOne(fn.second, lam, om);
+                    const auto where = ::testing::Message() << fn.first << " m " << fc.m << " n-k " << nk << " te " << te
+                                                            << " trial " << trial;
+                    EXPECT_EQ(lam, refL) << where;
+                    EXPECT_EQ(om, refO) << where;
+                }
+            }
+        }
+    }
+}

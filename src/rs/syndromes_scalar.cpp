@@ -1,10 +1,12 @@
 // Portable syndromes: up to 32 roots per pass over the word, their values
-// kept side by side in four 64-bit words. Horner's rule runs eight powers at
-// a time: V := V * X^8 + sum_d R[p+d] X^d (d < 8), where X is the vector of
-// roots; the sum comes from per-call nibble rows of X^d, and the lane-wise
-// product by X^8 from its bit decomposition, eight lanes a word at a time.
+// kept bit-sliced (see Sliced below). Horner's rule runs eight powers at a
+// time: V := V * X^8 + sum_d R[p+d] X^d (d < 8), where X is the vector of
+// roots; the sum comes from per-call nibble rows of X^d (X^0's rows are the
+// same for every call, so they are a constant table), the lane-wise product
+// by X^8 from rotations of V's plane words and ANDs with masks of X^8.
 // Short words skip all of that: one log-domain product per term is cheaper
 // than building the rows.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -15,96 +17,216 @@ namespace nepdi {
 
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-
-// v * Y lane by lane, with yb[b] = Y * x^b; bits above M - 1 are zero.
-// Multiplying a lane's 0/1 by 0xFF spreads it over its byte (no carry
-// crosses lanes): one instruction where a shift and a subtraction were two.
-template <int M>
-inline uint64_t lanesTimes(uint64_t v, const uint64_t *yb) {
-    uint64_t r = 0;
-    for (int b = 0; b < M; ++b) {
-        r ^= (((v >> b) & kOnes) * 0xFFu) & yb[b];
-    }
-    return r;
+// 8 x 8 bit matrix transpose, byte i bit j <-> byte j bit i: turns eight
+// lanes of bytes into their eight bit planes and back.
+inline uint64_t transpose8(uint64_t x) {
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
 }
 
-// NW words of eight roots each. Everything is sized at compile time so that
-// V and the accumulators stay in registers and the row reads need no index
-// arithmetic beyond the nibble: with run-time counts the compiler keeps them
-// in memory and the block loop runs at less than half the speed.
-template <int M, int NW>
-void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t blocks, const uint8_t *roots, int32_t c,
-                   uint8_t *S) {
-    const uint32_t N = static_cast<uint32_t>(f->q - 1);
-    // pw[d] = X^d lane by lane, d = 0 ... 8 (roots are never zero): the
-    // powers as bytes first, then packed, so that no word is rewritten once
-    // per lane.
-    uint8_t pb[9][8 * NW] = {};
-    for (int32_t i = 0; i < c; ++i) {
-        const uint32_t l = f->logTable[roots[i]];
-        uint32_t e = 0;
-        for (int d = 0; d <= 8; ++d) {
-            pb[d][i] = f->expTable[e];
-            e += l;
-            if (e >= N) e -= N;
+// A vector of up to L elements of GF(2^M), one per lane, held as its M bit
+// planes (plane c has bit l = bit c of lane l), PL planes to a 64-bit word,
+// plane c in slot c % PL of word c / PL. Sums stay plain XORs, so nibble
+// rows work unchanged in this form, and a lane-wise product by a fixed
+// vector Y needs no per-lane work at all: plane c of V * Y is the sum over
+// b of (plane b of V) AND (plane c of Y x^b). Rotating a word of V by whole
+// slots lines each of its planes up under every output slot in turn, so
+// the product is PL rotations and 2 W operations per word of V: for 32
+// lanes of GF(256), 68 instructions where eight byte lanes a word, one
+// spread mask per bit, took 160.
+template <int M, int L>
+struct Sliced {
+    static constexpr int PL = 64 / L;
+    static constexpr int W = (M + PL - 1) / PL;
+    static constexpr uint64_t lane = (1ull << L) - 1u;
+
+    // Planes one per entry (low L bits) into words.
+    static void pack(const uint64_t *p, uint64_t *out) {
+        for (int w = 0; w < W; ++w) {
+            uint64_t v = 0;
+            for (int s = 0; s < PL && PL * w + s < M; ++s) v |= p[PL * w + s] << (L * s);
+            out[w] = v;
         }
     }
-    uint64_t pw[9][NW];
-    for (int d = 0; d <= 8; ++d)
-        for (int w = 0; w < NW; ++w) {
-            uint64_t v = 0;
-            for (int b = 7; b >= 0; --b) v = (v << 8) | pb[d][8 * w + b];
-            pw[d][w] = v;
-        }
-    // rows[d-1][e] = e * X^d, rows[d-1][16 + e] = 16e * X^d.
-    uint64_t rows[7][32][NW];
-    for (int d = 1; d < 8; ++d)
-        for (int w = 0; w < NW; ++w) {
-            uint64_t basis[8];
-            basis[0] = pw[d][w];
-            for (int b = 1; b < 8; ++b) basis[b] = b < M ? lanesTimesX(basis[b - 1], M, f->fieldPoly) : 0;
-            uint64_t lo[16], hi[16];
-            nibbleSums(basis, lo);
-            nibbleSums(basis + 4, hi);
-            for (int e = 0; e < 16; ++e) {
-                rows[d - 1][e][w] = lo[e];
-                rows[d - 1][16 + e][w] = hi[e];
+    static uint64_t plane(const uint64_t *v, int c) { return (v[c / PL] >> (L * (c % PL))) & lane; }
+
+    // v := x * v lane by lane: every plane moves up one slot (across words
+    // where a slot wraps), plane M is cleared and the old top plane, spread
+    // over every slot, is added where the field polynomial has a bit.
+    static void timesXPacked(uint64_t *v, const uint64_t *polyPacked) {
+        const uint64_t spread = plane(v, M - 1) * (~0ull / lane);
+        for (int w = W - 1; w >= 0; --w) v[w] = (v[w] << L) | (w > 0 ? v[w - 1] >> (64 - L) : 0);
+        if constexpr (M < PL * W) v[M / PL] &= ~(lane << (L * (M % PL)));
+        for (int w = 0; w < W; ++w) v[w] ^= spread & polyPacked[w];
+    }
+
+    // Masks for products by Y from yb[b] = Y x^b (packed): slot j of
+    // mask[s][k][w] is slot j of yb[b][w] for the plane b that a rotation by
+    // s slots brings from word k of the other factor to slot j.
+    static void productMasks(const uint64_t (*yb)[W], uint64_t (*mask)[W]) {
+        for (int s = 0; s < PL; ++s)
+            for (int k = 0; k < W; ++k)
+                for (int w = 0; w < W; ++w) {
+                    uint64_t v = 0;
+                    for (int j = 0; j < PL; ++j) {
+                        const int b = PL * k + (j - s + PL) % PL;
+                        if (b < M) v |= yb[b][w] & (lane << (L * j));
+                    }
+                    mask[s * W + k][w] = v;
+                }
+    }
+    static void product(const uint64_t *v, const uint64_t (*mask)[W], uint64_t *out) {
+        for (int w = 0; w < W; ++w) out[w] = 0;
+        for (int k = 0; k < W; ++k)
+            for (int s = 0; s < PL; ++s) {
+                const uint64_t r = std::rotl(v[k], L * s);
+                for (int w = 0; w < W; ++w) out[w] ^= r & mask[s * W + k][w];
+            }
+    }
+
+    // Rows of the unit vector (every lane one): slot planes of e, the same
+    // for every call.
+    struct UnitRows {
+        uint64_t r[32][W] = {};
+        constexpr UnitRows() {
+            for (int e = 0; e < 32; ++e) {
+                const int v = e < 16 ? e : (e - 16) << 4;
+                for (int c = 0; c < M; ++c)
+                    if ((v >> c) & 1) r[e][c / PL] |= lane << (L * (c % PL));
             }
         }
-    uint64_t y8[8][NW] = {};
-    for (int w = 0; w < NW; ++w) {
-        y8[0][w] = pw[8][w];
-        for (int b = 1; b < M; ++b) y8[b][w] = lanesTimesX(y8[b - 1][w], M, f->fieldPoly);
+    };
+};
+
+// The compiler regroups a block's XORs into one chain per word, which needs
+// every row address of the block live at once: more than there are
+// registers. An empty asm on the sums after each row keeps them row by row.
+inline void keepSum(uint64_t &v) { __asm__("" : "+r"(v)); }
+
+// out[e] = sum of b[i] over the bits i of e, e < 16, word by word from
+// register sums (see nibbleSums).
+template <int W>
+inline void nibbleRows(const uint64_t (*b)[W], uint64_t (*out)[W]) {
+    for (int w = 0; w < W; ++w) {
+        const uint64_t b4[4] = {b[0][w], b[1][w], b[2][w], b[3][w]};
+        uint64_t sums[16];
+        nibbleSums(b4, sums);
+        for (int e = 0; e < 16; ++e) out[e][w] = sums[e];
     }
-    uint64_t V[NW] = {};
+}
+
+// Up to L roots. Everything is sized at compile time so that V and the
+// accumulators stay in registers. The block loop is bound by its loads (two
+// rows of W words per byte, W * PL masks per product) and the set-up by
+// its row stores.
+template <int M, int L>
+void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t blocks, const uint8_t *roots, int32_t c,
+                   uint8_t *S) {
+    using SL = Sliced<M, L>;
+    constexpr int W = SL::W;
+    constexpr int PL = SL::PL;
+    // X as planes, eight lanes at a time through the transpose.
+    uint64_t P[8] = {};
+    for (int32_t g = 0; 8 * g < c; ++g) {
+        uint64_t lanes = 0;
+        for (int32_t l = 7; l >= 0; --l) lanes = (lanes << 8) | (8 * g + l < c ? roots[8 * g + l] : 0u);
+        const uint64_t t = transpose8(lanes);
+        for (int b = 0; b < M; ++b) P[b] |= ((t >> (8 * b)) & 0xFFu) << (8 * g);
+    }
+    uint64_t polyPacked[W];
+    {
+        uint64_t pp[8] = {};
+        for (int b = 0; b < M; ++b) pp[b] = (f->fieldPoly >> b) & 1u ? SL::lane : 0;
+        SL::pack(pp, polyPacked);
+    }
+    // basis[k] = x^k X^d, packed, for d = 1 ... 8.
+    uint64_t basis[8][W] = {};
+    SL::pack(P, basis[0]);
+    for (int k = 1; k < M; ++k) {
+        for (int w = 0; w < W; ++w) basis[k][w] = basis[k - 1][w];
+        SL::timesXPacked(basis[k], polyPacked);
+    }
+    // Product masks of X, which take X^d to X^(d+1).
+    uint64_t maskX[PL * W][W];
+    SL::productMasks(basis, maskX);
+    // rows[d-1][e] = e * X^d, rows[d-1][16 + e] = 16e * X^d, d = 1 ... 7;
+    // then x^k X^8 for its product masks.
+    alignas(64) uint64_t rows[7][32][W];
+    for (int d = 1; d < 8; ++d) {
+        nibbleRows<W>(basis, rows[d - 1]);
+        nibbleRows<W>(basis + 4, rows[d - 1] + 16);
+        uint64_t next[W];
+        SL::product(basis[0], maskX, next);
+        for (int w = 0; w < W; ++w) basis[0][w] = next[w];
+        for (int k = 1; k < M; ++k) {
+            for (int w = 0; w < W; ++w) basis[k][w] = basis[k - 1][w];
+            SL::timesXPacked(basis[k], polyPacked);
+        }
+    }
+    const uint64_t(&y8)[8][W] = basis;
+    uint64_t mask[PL * W][W];
+    SL::productMasks(y8, mask);
+    static constexpr typename SL::UnitRows kUnit{};
+    // Each coefficient's nibbles as row offsets in words, for the whole word
+    // up front: in the block loop a row address is then one byte load, not
+    // three operations.
+    uint8_t lo[264], hi[264];
+    for (int32_t blk = 0; blk < blocks; ++blk) {
+        // Eight bytes at a time, in and out in the same byte order; a
+        // nibble times W stays below 256, so no byte carries into the next.
+        uint64_t x;
+        std::memcpy(&x, Rpad + 8 * blk, sizeof x);
+        const uint64_t l = (x & 0x0F0F0F0F0F0F0F0Full) * W, h = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) * W;
+        std::memcpy(lo + 8 * blk, &l, sizeof l);
+        std::memcpy(hi + 8 * blk, &h, sizeof h);
+    }
+    const uint64_t *unit = &kUnit.r[0][0];
+    const uint64_t *table = &rows[0][0][0];
+    uint64_t V[W] = {};
     for (int32_t blk = blocks - 1; blk >= 0; --blk) {
-        const uint8_t *r = Rpad + 8 * blk;
-        uint64_t acc[NW];
-        for (int w = 0; w < NW; ++w) {
-            uint64_t yb[M];
-            for (int b = 0; b < M; ++b) yb[b] = y8[b][w];
-            acc[w] = lanesTimes<M>(V[w], yb) ^ (kOnes * r[0]);
+        const uint8_t *bl = lo + 8 * blk, *bh = hi + 8 * blk;
+        uint64_t acc[W];
+        SL::product(V, mask, acc);
+        {
+            const uint64_t *rl = unit + bl[0], *rh = unit + 16 * W + bh[0];
+            for (int w = 0; w < W; ++w) {
+                acc[w] ^= rl[w];
+                keepSum(acc[w]);
+                acc[w] ^= rh[w];
+                keepSum(acc[w]);
+            }
         }
+#pragma GCC unroll 8
         for (int d = 1; d < 8; ++d) {
-            const uint64_t *lo = rows[d - 1][r[d] & 15u];
-            const uint64_t *hi = rows[d - 1][16u + (r[d] >> 4)];
-            for (int w = 0; w < NW; ++w) acc[w] ^= lo[w] ^ hi[w];
+            const uint64_t *rl = table + (d - 1) * 32 * W + bl[d];
+            const uint64_t *rh = table + (d - 1) * 32 * W + 16 * W + bh[d];
+            for (int w = 0; w < W; ++w) {
+                acc[w] ^= rl[w];
+                keepSum(acc[w]);
+                acc[w] ^= rh[w];
+                keepSum(acc[w]);
+            }
         }
-        for (int w = 0; w < NW; ++w) V[w] = acc[w];
+        for (int w = 0; w < W; ++w) V[w] = acc[w];
     }
-    for (int32_t i = 0; i < c; ++i) S[i] = static_cast<uint8_t>(V[i / 8] >> (8 * (i % 8)));
+    for (int32_t g = 0; 8 * g < c; ++g) {
+        uint64_t planes = 0;
+        for (int b = 0; b < M; ++b) planes |= ((SL::plane(V, b) >> (8 * g)) & 0xFFu) << (8 * b);
+        const uint64_t t = transpose8(planes);
+        for (int32_t l = 0; l < 8 && 8 * g + l < c; ++l) S[8 * g + l] = static_cast<uint8_t>(t >> (8 * l));
+    }
 }
 
 template <int M>
 void syndromeGroupOf(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t blocks, const uint8_t *roots, int32_t c,
                      uint8_t *S) {
-    switch ((c + 7) / 8) {
-    case 1: syndromeGroup<M, 1>(f, Rpad, blocks, roots, c, S); break;
-    case 2: syndromeGroup<M, 2>(f, Rpad, blocks, roots, c, S); break;
-    case 3: syndromeGroup<M, 3>(f, Rpad, blocks, roots, c, S); break;
-    default: syndromeGroup<M, 4>(f, Rpad, blocks, roots, c, S); break;
-    }
+    if (c <= 8) return syndromeGroup<M, 8>(f, Rpad, blocks, roots, c, S);
+    if (c <= 16) return syndromeGroup<M, 16>(f, Rpad, blocks, roots, c, S);
+    syndromeGroup<M, 32>(f, Rpad, blocks, roots, c, S);
 }
 
 }  // namespace

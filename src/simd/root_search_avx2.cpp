@@ -20,6 +20,23 @@ namespace {
 constexpr int32_t kMaxTerms = 64;
 constexpr int32_t kScalarSearchTerms = 128;
 
+// The locator's values at the next B blocks of 32 points: each term is read
+// and its table loaded once for all B, and stored B blocks on.
+template <int B>
+inline void advance(uint8_t (*terms)[32], const NibbleTable *tables, int32_t live, __m256i c0, __m256i *v) {
+    for (int b = 0; b < B; ++b) v[b] = c0;
+    for (int32_t i = 0; i < live; ++i) {
+        __m256i *term = reinterpret_cast<__m256i *>(terms[i]);
+        const NibbleTable t = tables[i];
+        __m256i a = _mm256_load_si256(term);
+        for (int b = 0; b < B; ++b) {
+            v[b] = _mm256_xor_si256(v[b], a);
+            a = mulNibble(a, t);
+        }
+        _mm256_store_si256(term, a);
+    }
+}
+
 }  // namespace
 
 int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int32_t n, uint8_t *list) {
@@ -97,21 +114,23 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
 
     const __m256i c0 = _mm256_set1_epi8(static_cast<char>(L[0]));
     int32_t found = 0;
-    for (uint32_t k = k0; k <= N; k += 32) {
-        __m256i v = c0;
-        for (int32_t i = 0; i < live; ++i) {
-            __m256i *term = reinterpret_cast<__m256i *>(terms[i]);
-            const __m256i a = _mm256_load_si256(term);
-            v = _mm256_xor_si256(v, a);
-            _mm256_store_si256(term, mulNibble(a, tables[i]));
-        }
-        uint32_t zero = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
-        if (N - k < 31) zero &= (2u << (N - k)) - 1u;  // points beyond alpha^(q-1)
-        while (zero != 0) {
-            const uint32_t lane = static_cast<uint32_t>(__builtin_ctz(zero));
-            zero &= zero - 1;
-            list[found++] = static_cast<uint8_t>(N - (k + lane));
-            if (found == d) return found;
+    for (uint32_t k = k0; k <= N;) {
+        const uint32_t left = (N - k) / 32 + 1;
+        __m256i v[4];
+        const int blocks = left >= 4 ? 4 : left >= 2 ? 2 : 1;
+        if (blocks == 4) advance<4>(terms, tables, live, c0, v);
+        else if (blocks == 2) advance<2>(terms, tables, live, c0, v);
+        else advance<1>(terms, tables, live, c0, v);
+        for (int b = 0; b < blocks; ++b, k += 32) {
+            uint32_t zero =
+                static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v[b], _mm256_setzero_si256())));
+            if (N - k < 31) zero &= (2u << (N - k)) - 1u;  // points beyond alpha^(q-1)
+            while (zero != 0) {
+                const uint32_t lane = static_cast<uint32_t>(__builtin_ctz(zero));
+                zero &= zero - 1;
+                list[found++] = static_cast<uint8_t>(N - (k + lane));
+                if (found == d) return found;
+            }
         }
     }
     return found;

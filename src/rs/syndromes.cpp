@@ -67,13 +67,6 @@ void directSyndromes(const GfLogTables &lt, const uint8_t *R, int32_t n, const u
 
 }  // namespace
 
-void rsWordSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
-                                int32_t count, uint8_t *S) {
-    uint8_t R[256];
-    for (int32_t i = 0; i < n; ++i) R[i] = W[n - 1 - i];
-    rsSyndromeValuesScalar(f, R, n, roots, count, S);
-}
-
 #if NEPDI_HAVE_AVX2
 
 using WordSyndromeFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t,

@@ -119,13 +119,35 @@ inline void nibbleRows(const uint64_t (*b)[W], uint64_t (*out)[W]) {
     }
 }
 
+// The word's coefficients eight to a block, zero-padded to whole blocks:
+// lowest power first, or in code-word order (highest power first, the
+// padding in front), which the block loads turn round.
+struct Blocks {
+    const uint8_t *pad;
+    int32_t blocks;
+    bool wordOrder;
+
+    // Block b, coefficient of power 8b + i in byte i (memory order).
+    uint64_t get(int32_t b) const {
+        uint64_t x;
+        if (!wordOrder) {
+            std::memcpy(&x, pad + 8 * b, sizeof x);
+            return x;
+        }
+        // Reversing the bytes' memory order is a byte swap of the loaded
+        // word in either byte order.
+        std::memcpy(&x, pad + 8 * (blocks - 1 - b), sizeof x);
+        return __builtin_bswap64(x);
+    }
+};
+
 // Up to L roots. Everything is sized at compile time so that V and the
 // accumulators stay in registers. The block loop is bound by its loads (two
 // rows of W words per byte, W * PL masks per product) and the set-up by
 // its row stores.
 template <int M, int L>
-void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t blocks, const uint8_t *roots, int32_t c,
-                   uint8_t *S) {
+void syndromeGroup(const NepsGFContext_8u *f, const Blocks &R, const uint8_t *roots, int32_t c, uint8_t *S) {
+    const int32_t blocks = R.blocks;
     using SL = Sliced<M, L>;
     constexpr int W = SL::W;
     constexpr int PL = SL::PL;
@@ -178,8 +200,7 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t block
     for (int32_t blk = 0; blk < blocks; ++blk) {
         // Eight bytes at a time, in and out in the same byte order; a
         // nibble times W stays below 256, so no byte carries into the next.
-        uint64_t x;
-        std::memcpy(&x, Rpad + 8 * blk, sizeof x);
+        const uint64_t x = R.get(blk);
         const uint64_t l = (x & 0x0F0F0F0F0F0F0F0Full) * W, h = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) * W;
         std::memcpy(lo + 8 * blk, &l, sizeof l);
         std::memcpy(hi + 8 * blk, &h, sizeof h);
@@ -222,11 +243,26 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t block
 }
 
 template <int M>
-void syndromeGroupOf(const NepsGFContext_8u *f, const uint8_t *Rpad, int32_t blocks, const uint8_t *roots, int32_t c,
-                     uint8_t *S) {
-    if (c <= 8) return syndromeGroup<M, 8>(f, Rpad, blocks, roots, c, S);
-    if (c <= 16) return syndromeGroup<M, 16>(f, Rpad, blocks, roots, c, S);
-    syndromeGroup<M, 32>(f, Rpad, blocks, roots, c, S);
+void syndromeGroupOf(const NepsGFContext_8u *f, const Blocks &R, const uint8_t *roots, int32_t c, uint8_t *S) {
+    if (c <= 8) return syndromeGroup<M, 8>(f, R, roots, c, S);
+    if (c <= 16) return syndromeGroup<M, 16>(f, R, roots, c, S);
+    syndromeGroup<M, 32>(f, R, roots, c, S);
+}
+
+void syndromeGroups(const NepsGFContext_8u *f, const Blocks &R, const uint8_t *roots, int32_t count, uint8_t *S) {
+    for (int32_t g = 0; g < count; g += 32) {
+        const int32_t c = count - g < 32 ? count - g : 32;
+        switch (f->m) {
+        case 1: syndromeGroupOf<1>(f, R, roots + g, c, S + g); break;
+        case 2: syndromeGroupOf<2>(f, R, roots + g, c, S + g); break;
+        case 3: syndromeGroupOf<3>(f, R, roots + g, c, S + g); break;
+        case 4: syndromeGroupOf<4>(f, R, roots + g, c, S + g); break;
+        case 5: syndromeGroupOf<5>(f, R, roots + g, c, S + g); break;
+        case 6: syndromeGroupOf<6>(f, R, roots + g, c, S + g); break;
+        case 7: syndromeGroupOf<7>(f, R, roots + g, c, S + g); break;
+        default: syndromeGroupOf<8>(f, R, roots + g, c, S + g); break;
+        }
+    }
 }
 
 }  // namespace
@@ -275,20 +311,21 @@ void rsSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *R, int32_t
     // Powers n and above are zero coefficients: Horner may start above the top.
     uint8_t Rpad[264] = {};
     std::memcpy(Rpad, R, static_cast<size_t>(n));
-    const int32_t blocks = (n + 7) / 8;
-    for (int32_t g = 0; g < count; g += 32) {
-        const int32_t c = count - g < 32 ? count - g : 32;
-        switch (f->m) {
-        case 1: syndromeGroupOf<1>(f, Rpad, blocks, roots + g, c, S + g); break;
-        case 2: syndromeGroupOf<2>(f, Rpad, blocks, roots + g, c, S + g); break;
-        case 3: syndromeGroupOf<3>(f, Rpad, blocks, roots + g, c, S + g); break;
-        case 4: syndromeGroupOf<4>(f, Rpad, blocks, roots + g, c, S + g); break;
-        case 5: syndromeGroupOf<5>(f, Rpad, blocks, roots + g, c, S + g); break;
-        case 6: syndromeGroupOf<6>(f, Rpad, blocks, roots + g, c, S + g); break;
-        case 7: syndromeGroupOf<7>(f, Rpad, blocks, roots + g, c, S + g); break;
-        default: syndromeGroupOf<8>(f, Rpad, blocks, roots + g, c, S + g); break;
-        }
+    syndromeGroups(f, Blocks{Rpad, (n + 7) / 8, false}, roots, count, S);
+}
+
+void rsWordSyndromeValuesScalar(const NepsGFContext_8u *f, const uint8_t *W, int32_t n, const uint8_t *roots,
+                                int32_t count, uint8_t *S) {
+    if (n * count <= kShortSyndromeTerms) {
+        uint8_t R[256];
+        for (int32_t i = 0; i < n; ++i) R[i] = W[n - 1 - i];
+        return rsSyndromeValuesShort(f, R, n, roots, count, S);
     }
+    // The word as it lies, zeros in front for the powers above n - 1.
+    const int32_t blocks = (n + 7) / 8;
+    uint8_t Wpad[264] = {};
+    std::memcpy(Wpad + (8 * blocks - n), W, static_cast<size_t>(n));
+    syndromeGroups(f, Blocks{Wpad, blocks, true}, roots, count, S);
 }
 
 }  // namespace nepdi

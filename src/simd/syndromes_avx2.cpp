@@ -48,6 +48,17 @@ inline NibbleTable frobeniusTable(const NepsGFContext_8u *f, int s) {
     return {_mm256_permute2x128_si256(t, t, 0x00), _mm256_permute2x128_si256(t, t, 0x11)};
 }
 
+// b[k] = c x^k lane by lane for every k < 8, with no test of the field size:
+// from k = m on the values are of no use, but the tables built from them are
+// only read at nibbles whose bits lie below m, and the products by them only
+// at bits below m. (A test on m per row makes the compiler build the rows in
+// memory and copy them.)
+inline void timesXPowers(const NepsGFContext_8u *f, __m256i c, __m256i *b) {
+    const TimesX timesX(f);
+    b[0] = c;
+    for (int k = 1; k < 8; ++k) b[k] = timesX(b[k - 1]);
+}
+
 // Selectors that spread one root's x^b multiples (bytes off ... off + 7 of a
 // half) into its nibble tables: sel[o][j] picks, at entry e of the low
 // table, byte off + j when bit j of e is set (0x80, PSHUFB's zero, when it
@@ -81,7 +92,7 @@ inline __m256i selector(int o, int j) {
 // its index's bits select.
 inline void rootTables(const NepsGFContext_8u *f, __m256i c, NibbleTable *table) {
     __m256i b[8];
-    basisTimesX(f, c, b);
+    timesXPowers(f, c, b);
     __m256i u[8], w[8];
     for (int i = 0; i < 4; ++i) {
         u[2 * i] = _mm256_unpacklo_epi8(b[2 * i], b[2 * i + 1]);
@@ -156,7 +167,7 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *P, int32_t blocks, 
     transpose16(W);
 
     __m256i kb[8];
-    basisTimesX(f, X, kb);
+    timesXPowers(f, X, kb);
     __m256i s;
     switch (f->m) {
     case 2: s = foldLanes<2>(W, kb); break;

@@ -77,18 +77,48 @@ struct Rows {
     }
 };
 
-// The block loop of four bytes a block (t <= 32) with its chain in general
-// registers. The next block's u is its message bytes plus cells 0..3 of the
-// next register, and those are
+// The register of the four-byte block loop below: 32 cells in a 256-bit
+// register, or 16 in a 128-bit one.
+template <int Bytes>
+struct Lanes;
+
+template <>
+struct Lanes<32> {
+    using V = __m256i;
+    static __m256i zero() { return _mm256_setzero_si256(); }
+    static __m256i load(const char *p) { return _mm256_load_si256(reinterpret_cast<const __m256i *>(p)); }
+    static __m256i sum(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
+    static __m256i down4(__m256i r) { return _mm256_alignr_epi8(_mm256_permute2x128_si256(r, r, 0x81), r, 4); }
+    static uint32_t cells8(__m256i r) { return static_cast<uint32_t>(_mm256_extract_epi32(r, 2)); }
+};
+
+template <>
+struct Lanes<16> {
+    using V = __m128i;
+    static __m128i zero() { return _mm_setzero_si128(); }
+    static __m128i load(const char *p) { return _mm_load_si128(reinterpret_cast<const __m128i *>(p)); }
+    static __m128i sum(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+    static __m128i down4(__m128i r) { return _mm_srli_si128(r, 4); }
+    static uint32_t cells8(__m128i r) { return static_cast<uint32_t>(_mm_extract_epi32(r, 2)); }
+};
+
+// The block loop of four bytes a block with its chain in general registers.
+// The next block's u is its message bytes plus cells 0..3 of the next
+// register, and those are
 //   cells 0..3 of T(u_b)  +  cells 4..7 of T(u_(b-1))  +  cells 8..11 of reg_(b-1),
 // T(u) being the sum of the block's rows. The low eight bytes of the rows
-// come from 64-bit loads (4 cycles against 7 for a 256-bit load), summed in
+// come from 64-bit loads (4 cycles against 7 for a vector load), summed in
 // two accumulators; the register itself, needed only two blocks later, is
 // updated in the vector unit off the chain. Written as one asm block: the
 // compiler spilled the eight row offsets and the loaded words, and a spill
 // puts a store and a reload on the chain.
-__m256i blockLoopSplitChain(const Rows<1, 4> &rows, const uint8_t *msg, int32_t k) {
-    const char *base = reinterpret_cast<const char *>(&rows);
+//
+// Row (s, h) for nibble e is at base + D[2s + h] + 32e: every row table has
+// a 32-byte stride, so one offset (e times 32) serves all of them.
+template <int Bytes, int D0, int D1, int D2, int D3, int D4, int D5, int D6, int D7>
+typename Lanes<Bytes>::V blockLoopSplitChain(const char *base, const uint8_t *msg, int32_t k) {
+    using L = Lanes<Bytes>;
+    using Vec = typename L::V;
     // A short first block takes zeros in front: leading zeros of the
     // message leave the zero register as it is.
     const int32_t lead = k % 4 != 0 ? k % 4 : 4;
@@ -98,13 +128,13 @@ __m256i blockLoopSplitChain(const Rows<1, 4> &rows, const uint8_t *msg, int32_t 
     uint64_t u = m;
     // hiPrev ^ cellsPrev is cells 4..7 of the register at the block's start.
     uint32_t hiPrev = 0, cellsPrev = 0;
-    __m256i r = _mm256_setzero_si256();
+    Vec r = L::zero();
     for (int32_t i = lead; i < k; i += 4) {
-        const uint32_t cellsNow = static_cast<uint32_t>(_mm256_extract_epi32(r, 2));
+        const uint32_t cellsNow = L::cells8(r);
         std::memcpy(&m, msg + i, 4);
         uint64_t pre = m ^ hiPrev ^ cellsPrev;
         uint64_t o0, o1, o2, o3, o4, o5, o6, acc;
-        __m256i v0, v1;
+        Vec v0, v1;
         __asm__(
             "mov %[u], %[o0]\n\t"
             "shl $5, %[o0]\n\t"
@@ -129,45 +159,43 @@ __m256i blockLoopSplitChain(const Rows<1, 4> &rows, const uint8_t *msg, int32_t 
             "and $0x1e0, %k[o6]\n\t"
             "and $0x1e0, %k[u]\n\t"
             // u_(b+1): two chains of four 64-bit loads each.
-            "mov (%[base],%[o0]), %[acc]\n\t"
-            "xor 2048(%[base],%[o1]), %[pre]\n\t"
-            "xor 512(%[base],%[o2]), %[acc]\n\t"
-            "xor 2560(%[base],%[o3]), %[pre]\n\t"
-            "xor 1024(%[base],%[o4]), %[acc]\n\t"
-            "xor 3072(%[base],%[o5]), %[pre]\n\t"
-            "xor 1536(%[base],%[o6]), %[acc]\n\t"
-            "xor 3584(%[base],%[u]), %[pre]\n\t"
+            "mov %c[d0](%[base],%[o0]), %[acc]\n\t"
+            "xor %c[d1](%[base],%[o1]), %[pre]\n\t"
+            "xor %c[d2](%[base],%[o2]), %[acc]\n\t"
+            "xor %c[d3](%[base],%[o3]), %[pre]\n\t"
+            "xor %c[d4](%[base],%[o4]), %[acc]\n\t"
+            "xor %c[d5](%[base],%[o5]), %[pre]\n\t"
+            "xor %c[d6](%[base],%[o6]), %[acc]\n\t"
+            "xor %c[d7](%[base],%[u]), %[pre]\n\t"
             // The register: the same rows, whole.
-            "vmovdqa (%[base],%[o0]), %[v0]\n\t"
-            "vmovdqa 512(%[base],%[o2]), %[v1]\n\t"
-            "vpxor 2048(%[base],%[o1]), %[v0], %[v0]\n\t"
-            "vpxor 2560(%[base],%[o3]), %[v1], %[v1]\n\t"
-            "vpxor 1024(%[base],%[o4]), %[v0], %[v0]\n\t"
-            "vpxor 1536(%[base],%[o6]), %[v1], %[v1]\n\t"
-            "vpxor 3072(%[base],%[o5]), %[v0], %[v0]\n\t"
-            "vpxor 3584(%[base],%[u]), %[v1], %[v1]\n\t"
+            "vmovdqa %c[d0](%[base],%[o0]), %[v0]\n\t"
+            "vmovdqa %c[d2](%[base],%[o2]), %[v1]\n\t"
+            "vpxor %c[d1](%[base],%[o1]), %[v0], %[v0]\n\t"
+            "vpxor %c[d3](%[base],%[o3]), %[v1], %[v1]\n\t"
+            "vpxor %c[d4](%[base],%[o4]), %[v0], %[v0]\n\t"
+            "vpxor %c[d6](%[base],%[o6]), %[v1], %[v1]\n\t"
+            "vpxor %c[d5](%[base],%[o5]), %[v0], %[v0]\n\t"
+            "vpxor %c[d7](%[base],%[u]), %[v1], %[v1]\n\t"
             "xor %[pre], %[acc]\n\t"
             : [u] "+&r"(u), [acc] "=&r"(acc), [o0] "=&r"(o0), [o1] "=&r"(o1), [o2] "=&r"(o2), [o3] "=&r"(o3),
               [o4] "=&r"(o4), [o5] "=&r"(o5), [o6] "=&r"(o6), [v0] "=&x"(v0), [v1] "=&x"(v1),
               [pre] "+&r"(pre)
-            : [base] "r"(base)
+            : [base] "r"(base), [d0] "i"(D0), [d1] "i"(D1), [d2] "i"(D2), [d3] "i"(D3), [d4] "i"(D4),
+              [d5] "i"(D5), [d6] "i"(D6), [d7] "i"(D7)
             : "cc", "memory");
-        const __m256i mid = _mm256_permute2x128_si256(r, r, 0x81);
-        r = _mm256_xor_si256(_mm256_alignr_epi8(mid, r, 4), _mm256_xor_si256(v0, v1));
+        r = L::sum(L::down4(r), L::sum(v0, v1));
         u = acc;
         hiPrev = static_cast<uint32_t>(acc >> 32);
         cellsPrev = cellsNow;
     }
     // The last block: the register only.
-    const __m256i *lo[4], *hi[4];
-    for (int s = 0; s < 4; ++s) {
-        lo[s] = rows.rowLo(u, s);
-        hi[s] = rows.rowHi(u, s);
-    }
-    const __m256i mid = _mm256_permute2x128_si256(r, r, 0x81);
-    const __m256i sum = _mm256_xor_si256(_mm256_xor_si256(_mm256_xor_si256(lo[0][0], hi[0][0]), _mm256_xor_si256(lo[1][0], hi[1][0])),
-                                         _mm256_xor_si256(_mm256_xor_si256(lo[2][0], hi[2][0]), _mm256_xor_si256(lo[3][0], hi[3][0])));
-    return _mm256_xor_si256(_mm256_alignr_epi8(mid, r, 4), sum);
+    auto row = [&](int sh, int disp) {
+        const uint64_t off = (sh >= 0 ? u >> sh : u << -sh) & 0x1E0u;
+        return L::load(base + disp + off);
+    };
+    const Vec sum = L::sum(L::sum(L::sum(row(-5, D0), row(-1, D1)), L::sum(row(3, D2), row(7, D3))),
+                           L::sum(L::sum(row(11, D4), row(15, D5)), L::sum(row(19, D6), row(23, D7))));
+    return L::sum(L::down4(r), sum);
 }
 
 template <int W, int B>
@@ -196,7 +224,9 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
     for (int w = 0; w < W; ++w) reg[w] = _mm256_setzero_si256();
     int32_t i = 0;
     if constexpr (W == 1 && B == 4) {
-        reg[0] = blockLoopSplitChain(rows, msg, k);
+        // lo[s] at 512 s, hi[s] at 2048 + 512 s.
+        reg[0] = blockLoopSplitChain<32, 0, 2048, 512, 2560, 1024, 3072, 1536, 3584>(
+            reinterpret_cast<const char *>(&rows), msg, k);
         i = k;
     }
     // Leading bytes one at a time, so that the rest comes in whole blocks.
@@ -233,31 +263,18 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
     std::memcpy(parity, cells, static_cast<size_t>(t));
 }
 
-// The same register for t <= 16 in one 128-bit register, eight message
-// bytes a block: half as many blocks as four a block halve the chain that
-// bounds the loop. The rows of two positions share one 32-byte row (2P in
-// the low half, 2P + 1 in the high half), built in one 256-bit pass and
-// written with one store: the build is bound by its stores.
+// The same register for t <= 16 in one 128-bit register, four message bytes
+// a block with the same chain. The rows of two positions share one 32-byte
+// row (2P in the low half, 2P + 1 in the high half), built in one 256-bit
+// pass and written with one store: the build is bound by its stores, and
+// the rows take 2 KiB where 32-byte rows would take 4.
 struct Rows16 {
     // lo[P][e] = [e * Q_2P | e * Q_(2P+1)], hi[P][e] the same for 16e.
-    __m256i lo[4][16];
-    __m256i hi[4][16];
+    __m256i lo[2][16];
+    __m256i hi[2][16];
     // e * G and 16e * G alone, for stepping from one Q_s to the next.
     __m128i gLo[16];
     __m128i gHi[16];
-
-    // Nibble h of byte s of u, times the 32-byte row size, by one shift and
-    // one mask: the index is on the loop's critical path.
-    static uint64_t rowOffset(uint64_t u, int s, int h) {
-        const int sh = 8 * s + 4 * h - 5;
-        return (sh >= 0 ? u >> sh : u << -sh) & 0x1E0u;
-    }
-    __m128i row(uint64_t u, int s) const {
-        const char *l = reinterpret_cast<const char *>(lo[s / 2]) + 16 * (s % 2);
-        const char *h = reinterpret_cast<const char *>(hi[s / 2]) + 16 * (s % 2);
-        return _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(l + rowOffset(u, s, 0))),
-                             _mm_load_si128(reinterpret_cast<const __m128i *>(h + rowOffset(u, s, 1))));
-    }
 
     // As Rows::build: every x^b, rows past the field's bits never read.
     void build(const TimesX &timesX, int pair, __m256i q) {
@@ -275,11 +292,9 @@ struct Rows16 {
     }
 };
 
-inline void keepSum(__m128i &v) { __asm__("" : "+x"(v)); }
-
 void parityKernel16(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
                     uint8_t *parity) {
-    constexpr int B = 8;
+    constexpr int B = 4;
     alignas(16) uint8_t cells[16] = {};
     for (int32_t j = 0; j < t; ++j) cells[j] = gen[t - 1 - j];
     __m128i q = _mm_load_si128(reinterpret_cast<const __m128i *>(cells));
@@ -306,25 +321,9 @@ void parityKernel16(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, co
     const TimesX timesX(f);
     for (int p = 0; p < B / 2; ++p) rows.build(timesX, p, _mm256_set_m128i(Q[2 * p + 1], Q[2 * p]));
 
-    __m128i reg = _mm_setzero_si128();
-    int32_t i = 0;
-    for (; i < k % B; ++i) {
-        const uint32_t fb = (static_cast<uint32_t>(_mm_cvtsi128_si32(reg)) ^ msg[i]) & 0xFFu;
-        reg = _mm_xor_si128(_mm_srli_si128(reg, 1), _mm_xor_si128(rows.gLo[fb & 15u], rows.gHi[fb >> 4]));
-    }
-    for (; i < k; i += B) {
-        uint64_t m = 0;
-        std::memcpy(&m, msg + i, B);
-        const uint64_t u = m ^ static_cast<uint64_t>(_mm_cvtsi128_si64(reg));
-        __m128i part[B];
-        for (int s = 0; s < B; ++s) part[s] = rows.row(u, s);
-        for (int width = B; width > 1; width /= 2)
-            for (int s = 0; s < width / 2; ++s) {
-                part[s] = _mm_xor_si128(part[s], part[s + width / 2]);
-                keepSum(part[s]);
-            }
-        reg = _mm_xor_si128(_mm_srli_si128(reg, B), part[0]);
-    }
+    // Row (s, h) at 1024 h + 512 (s / 2) + 16 (s % 2).
+    const __m128i reg = blockLoopSplitChain<16, 0, 1024, 16, 1040, 512, 1536, 528, 1552>(
+        reinterpret_cast<const char *>(&rows), msg, k);
     _mm_store_si128(reinterpret_cast<__m128i *>(cells), reg);
     std::memcpy(parity, cells, static_cast<size_t>(t));
 }
@@ -336,11 +335,11 @@ void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const ui
     // Building the block rows costs about what a few dozen bytes of the
     // scalar register do: short messages go there.
     if (k < kShortParityMessage && t <= 32) return rsParityScalar(f, gen, t, msg, k, parity);
-    // Rows take B * W KiB (4.5 KiB for t <= 16): at most 8 KiB of stack for
+    // Rows take B * W KiB (2.5 KiB for t <= 16): at most 8 KiB of stack for
     // every t. Their set-up is bound by the stores, so it costs what their
-    // size does: eight bytes a block fit 16-byte rows in 4 KiB; for t <= 32
-    // four bytes a block, half the rows of eight, and the block loop, bound
-    // by its chain's latency, loses less than that saves.
+    // size does. Up to t = 32, four bytes a block with the chain in general
+    // registers: eight a block would halve the blocks but double the rows,
+    // and the chain of a block grows with its loads (two per byte on it).
     if (t <= 16) return parityKernel16(f, gen, t, msg, k, parity);
     if (t <= 32) return parityKernel<1, 4>(f, gen, t, msg, k, parity);
     if (t <= 64) return parityKernel<2, 4>(f, gen, t, msg, k, parity);

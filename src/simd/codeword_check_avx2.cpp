@@ -28,6 +28,53 @@ inline uint8_t xorBytes(__m256i v) {
     return static_cast<uint8_t>(_mm_cvtsi128_si32(x));
 }
 
+// The byte sums of each 128-bit half of v: the low half's in lo, the high's in hi.
+inline void xorHalves(__m256i v, uint8_t &lo, uint8_t &hi) {
+    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 8));
+    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 4));
+    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 2));
+    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 1));
+    lo = static_cast<uint8_t>(_mm256_cvtsi256_si32(v));
+    hi = static_cast<uint8_t>(_mm256_extract_epi8(v, 16));
+}
+
+// At most 16 corrections: lane l carries syndromes 0, 2, 4, ... and lane
+// 16 + l syndromes 1, 3, 5, ... of correction l, both stepped by
+// alpha^(2 j_l), so each lane-wise product serves two syndromes.
+template <int M>
+void checkPairs(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *list, const uint8_t *values,
+                int32_t c, uint8_t *acc) {
+    const NepsGFContext_8u *f = rs->pGF;
+    const int32_t nk = rsParityLen(rs);
+    const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
+    alignas(32) uint8_t start[32] = {};
+    alignas(32) uint8_t step[32] = {};
+    for (int32_t l = 0; l < c; ++l) {
+        const uint32_t j = list[l];
+        const uint32_t ly = lt.lg[values[l]];
+        // Y r_0^j and Y r_1^j = Y r_0^j alpha^j; Y = 0 stays 0 (its log is the zero log).
+        start[l] = lt.ex[ly + foldModOrder(m0 * j, f->m)];
+        start[16 + l] = lt.ex[ly + foldModOrder(m0 * j + j, f->m)];
+        step[l] = step[16 + l] = lt.ex[foldModOrder(2 * j, f->m)];
+    }
+    __m256i kb[8];
+    basisTimesX(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);
+    __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(start));
+    int32_t i = 0;
+    for (; i + 1 < nk; i += 2) {
+        uint8_t lo, hi;
+        xorHalves(v, lo, hi);
+        acc[i] ^= lo;
+        acc[i + 1] ^= hi;
+        v = mulLanes<M>(v, kb);
+    }
+    if (i < nk) {
+        uint8_t lo, hi;
+        xorHalves(v, lo, hi);
+        acc[i] ^= lo;
+    }
+}
+
 template <int M>
 bool check(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd, const uint8_t *list,
            const uint8_t *values, int32_t c) {
@@ -36,6 +83,10 @@ bool check(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_
     const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
     uint8_t acc[256];
     std::memcpy(acc, synd, static_cast<size_t>(nk));
+    if (c <= 16) {
+        checkPairs<M>(rs, lt, list, values, c, acc);
+        c = 0;
+    }
     for (int32_t l0 = 0; l0 < c; l0 += 32) {
         const int32_t cnt = c - l0 < 32 ? c - l0 : 32;
         alignas(32) uint8_t start[32] = {};

@@ -50,8 +50,10 @@ TEST(CheckVariants, CorrectionsClearExactlyTheSyndromesTheyCause) {
     const Case cases[] = {
         {2, 0x7, 3, 1, 1, 2},       {3, 0xB, 7, 1, 2, 2},       {4, 0x13, 15, 11, 1, 2},  {4, 0x1F, 15, 5, 3, 3},
         {5, 0x25, 31, 15, 4, 2},    {8, 0x11D, 255, 223, 1, 2}, {8, 0x11B, 255, 191, 3, 3}, {8, 0x11D, 255, 1, 2, 2},
+        // Odd n - k: the last syndrome of the two-per-product path alone.
+        {5, 0x25, 31, 24, 1, 2},    {8, 0x11D, 255, 222, 7, 2},
     };
-    const int counts[] = {1, 3, 4, 5, 31, 32, 33, 64, 100};
+    const int counts[] = {1, 3, 4, 5, 15, 16, 17, 31, 32, 33, 64, 100};
     std::mt19937 rng(5);
     for (const Case &cs : cases) {
         RsCode code(cs.m, cs.poly, cs.n, cs.k, cs.root, cs.alpha);

@@ -17,7 +17,7 @@ namespace nepdi::avx2 {
 
 namespace {
 
-constexpr int32_t kShortParityMessage = 32;
+constexpr int32_t kShortParityMessage = 12;
 
 // The compiler rewrites a tree of XORs into one long chain, which puts every
 // row read of a block in series; an empty asm on each partial sum keeps the
@@ -332,8 +332,8 @@ void parityKernel16(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, co
 
 void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
               uint8_t *parity) {
-    // Building the block rows costs about what a few dozen bytes of the
-    // scalar register do: short messages go there.
+    // Building the block rows (2 or 4 KiB of stores) costs about what ten
+    // bytes of the scalar register do: shorter messages go there.
     if (k < kShortParityMessage && t <= 32) return rsParityScalar(f, gen, t, msg, k, parity);
     // Rows take B * W KiB (2.5 KiB for t <= 16): at most 8 KiB of stack for
     // every t. Their set-up is bound by the stores, so it costs what their

@@ -1,10 +1,10 @@
 // The vector parity kernels against a bit-serial shift register, around the
 // places where their block loops can go wrong: the short first block (k mod
-// 4 or 8 bytes in front), the first and the last block (the chain's start and
-// its register-only tail), codes on both sides of each register width
-// (t = 16/17, 32/33, 64/65), and single nonzero message bytes, whose parity is
-// one power of x mod g: a row used at the wrong block position or nibble
-// shows up there as one wrong word.
+// 4 bytes in front), the first and the last block (the chain's start and its
+// register-only tail), codes shorter than a block, codes on both sides of each
+// register width (t = 16/17, 32/33, 64/65), and single nonzero message bytes,
+// whose parity is one power of x mod g: a row used at the wrong block position
+// or nibble shows up there as one wrong word.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -92,12 +92,16 @@ TEST(ParityBlocks, EveryVariantMatchesTheShiftRegisterAroundItsBlockEdges) {
         int t;
         std::vector<int> ks;
     };
-    // Message lengths: every remainder mod 8 near the short-message cutoff
-    // (32), one and two blocks past it, and (added below) the longest one.
-    const std::vector<int> nearCutoff{31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 47, 48};
-    const Shape shapes[] = {{16, nearCutoff}, {17, nearCutoff}, {24, nearCutoff}, {31, nearCutoff},
-                            {32, nearCutoff}, {33, nearCutoff}, {64, {32, 33, 35, 36, 100}},
-                            {65, {32, 34, 35, 36, 101}}};
+    // Message lengths: both sides of the short-message cutoff (12), every
+    // remainder mod 4 past it and a few blocks on, and (added below) the
+    // longest one.
+    const std::vector<int> nearCutoff{1, 4, 11, 12, 13, 14, 15, 16, 17, 31, 32, 33, 34, 35, 47, 48};
+    // Codes shorter than the block and than the cells the chain reads two
+    // blocks back (8 ... 11) run in the same loop.
+    const Shape shapes[] = {{1, nearCutoff},  {2, nearCutoff},  {3, nearCutoff},  {4, nearCutoff},
+                            {8, nearCutoff},  {11, nearCutoff}, {12, nearCutoff}, {16, nearCutoff},
+                            {17, nearCutoff}, {24, nearCutoff}, {31, nearCutoff}, {32, nearCutoff},
+                            {33, nearCutoff}, {64, {32, 33, 35, 36, 100}}, {65, {32, 34, 35, 36, 101}}};
     const Gf fields[] = {{6, 0x43}, {7, 0x89}, {8, 0x11D}, {8, 0x12B}, {8, 0x187}};
     std::mt19937 rng(4242);
     for (const Gf &f : fields) {

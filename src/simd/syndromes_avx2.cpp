@@ -121,11 +121,25 @@ inline void rootTables(const NepsGFContext_8u *f, __m256i c, NibbleTable *table)
     }
 }
 
+// v * c lane by lane with kb[b] = c x^b: each bit of v, brought to the top
+// of its byte, selects whether kb[b] joins one of two running sums.
+template <int M>
+inline __m256i mulLanesSel(__m256i v, const __m256i *kb) {
+    __m256i a = _mm256_setzero_si256(), b = a;
+    for (int s = M; s < 8; ++s) v = _mm256_add_epi8(v, v);
+    for (int k = M - 1; k >= 0; --k) {
+        if (k % 2) a = _mm256_blendv_epi8(a, _mm256_xor_si256(a, kb[k]), v);
+        else b = _mm256_blendv_epi8(b, _mm256_xor_si256(b, kb[k]), v);
+        v = _mm256_add_epi8(v, v);
+    }
+    return _mm256_xor_si256(a, b);
+}
+
 // sum_l z[l] x^(15-l) lane by lane, Horner's rule from l = 0 up.
 template <int M>
 __m256i foldLanes(const __m256i *z, const __m256i *kb) {
     __m256i s = z[0];
-    for (int l = 1; l < 16; ++l) s = _mm256_xor_si256(mulLanes<M>(s, kb), z[l]);
+    for (int l = 1; l < 16; ++l) s = _mm256_xor_si256(mulLanesSel<M>(s, kb), z[l]);
     return s;
 }
 

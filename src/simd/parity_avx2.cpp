@@ -3,7 +3,9 @@
 // register becomes shift_B(reg) + sum_s u_s Q_s, with u_s = msg[i+s] + cell s
 // and Q_s the register that a lone 1 at block position s leaves behind; per
 // call, the rows e Q_s and 16e Q_s of every Q_s are built once, so a block
-// costs 2B row reads and no field product.
+// costs 2B row reads and no field product. Up to 32 parity bytes (one 128- or
+// 256-bit register, four bytes a block) the block-to-block chain runs in
+// general registers and the vector register follows off it.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -328,6 +330,129 @@ void parityKernel16(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, co
     std::memcpy(parity, cells, static_cast<size_t>(t));
 }
 
+// Up to eight parity bytes the register is one 64-bit word and a block of
+// eight message bytes replaces it whole: reg' = T(u) with u = m + reg, so
+// the loop is nothing but the chain, in general registers: sixteen 64-bit
+// row loads a block and their sum. The rows are the eight-byte products
+// e Q_s and 16e Q_s, four positions to a 32-byte store: entry (s, h, e) at
+// 1024 h + 64 e + 8 s, 2 KiB in all.
+struct Rows8 {
+    __m256i row[2][16][2];  // [h][e][positions 0..3 | 4..7]
+
+    void build(const TimesX &timesX, int part, __m256i q) {
+        __m256i b0 = q;
+        for (int half = 0; half < 2; ++half) {
+            const __m256i b1 = timesX(b0), b2 = timesX(b1), b3 = timesX(b2);
+            const __m256i b01 = _mm256_xor_si256(b0, b1), b23 = _mm256_xor_si256(b2, b3);
+            const __m256i low[4] = {_mm256_setzero_si256(), b0, b1, b01};
+            const __m256i high[4] = {_mm256_setzero_si256(), b2, b3, b23};
+            for (int h = 0; h < 4; ++h)
+                for (int l = 0; l < 4; ++l) row[half][4 * h + l][part] = _mm256_xor_si256(high[h], low[l]);
+            if (half == 0) b0 = timesX(b3);
+        }
+    }
+};
+
+// One chain step: u <- m + T(u), the sixteen loads in four accumulators.
+// Offsets are made and used one after another, so four registers hold them.
+inline uint64_t chainStep8(const char *base, uint64_t u, uint64_t m) {
+    uint64_t a0, a1, a2, a3, o0, o1, o2, o3;
+#define NEPDI_OFF(o, sh) "mov %[u], %[" #o "]\n\t" sh "and $0x3c0, %k[" #o "]\n\t"
+    __asm__(
+        NEPDI_OFF(o0, "shl $6, %[o0]\n\t")
+        NEPDI_OFF(o1, "shl $2, %[o1]\n\t")
+        NEPDI_OFF(o2, "shr $2, %[o2]\n\t")
+        NEPDI_OFF(o3, "shr $6, %[o3]\n\t")
+        "mov (%[base],%[o0]), %[a0]\n\t"
+        "mov 1024(%[base],%[o1]), %[a1]\n\t"
+        "mov 8(%[base],%[o2]), %[a2]\n\t"
+        "mov 1032(%[base],%[o3]), %[a3]\n\t"
+        NEPDI_OFF(o0, "shr $10, %[o0]\n\t")
+        NEPDI_OFF(o1, "shr $14, %[o1]\n\t")
+        NEPDI_OFF(o2, "shr $18, %[o2]\n\t")
+        NEPDI_OFF(o3, "shr $22, %[o3]\n\t")
+        "xor 16(%[base],%[o0]), %[a0]\n\t"
+        "xor 1040(%[base],%[o1]), %[a1]\n\t"
+        "xor 24(%[base],%[o2]), %[a2]\n\t"
+        "xor 1048(%[base],%[o3]), %[a3]\n\t"
+        NEPDI_OFF(o0, "shr $26, %[o0]\n\t")
+        NEPDI_OFF(o1, "shr $30, %[o1]\n\t")
+        NEPDI_OFF(o2, "shr $34, %[o2]\n\t")
+        NEPDI_OFF(o3, "shr $38, %[o3]\n\t")
+        "xor 32(%[base],%[o0]), %[a0]\n\t"
+        "xor 1056(%[base],%[o1]), %[a1]\n\t"
+        "xor 40(%[base],%[o2]), %[a2]\n\t"
+        "xor 1064(%[base],%[o3]), %[a3]\n\t"
+        NEPDI_OFF(o0, "shr $42, %[o0]\n\t")
+        NEPDI_OFF(o1, "shr $46, %[o1]\n\t")
+        NEPDI_OFF(o2, "shr $50, %[o2]\n\t")
+        "shr $54, %[u]\n\t"
+        "and $0x3c0, %k[u]\n\t"
+        "xor 48(%[base],%[o0]), %[a0]\n\t"
+        "xor 1072(%[base],%[o1]), %[a1]\n\t"
+        "xor 56(%[base],%[o2]), %[a2]\n\t"
+        "xor 1080(%[base],%[u]), %[a3]\n\t"
+        "xor %[m], %[a0]\n\t"
+        "xor %[a1], %[a0]\n\t"
+        "xor %[a3], %[a2]\n\t"
+        "xor %[a2], %[a0]\n\t"
+        : [u] "+&r"(u), [a0] "=&r"(a0), [a1] "=&r"(a1), [a2] "=&r"(a2), [a3] "=&r"(a3), [o0] "=&r"(o0),
+          [o1] "=&r"(o1), [o2] "=&r"(o2), [o3] "=&r"(o3)
+        : [base] "r"(base), [m] "r"(m)
+        : "cc", "memory");
+#undef NEPDI_OFF
+    return a0;
+}
+
+void parityKernel8(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
+                   uint8_t *parity) {
+    constexpr int B = 8;
+    alignas(16) uint8_t cells[16] = {};
+    for (int32_t j = 0; j < t; ++j) cells[j] = gen[t - 1 - j];
+    const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i *>(cells));
+
+    // Q_(B-1) = G; Q_(s-1) is Q_s shifted down one plus (cell 0) * G, with
+    // e G and 16e G from G's basis.
+    __m128i gLo[16], gHi[16];
+    {
+        __m256i basis[8];
+        basisTimesX(f, _mm256_castsi128_si256(g), basis);
+        gLo[0] = gHi[0] = _mm_setzero_si128();
+        for (uint32_t e = 1; e < 16; ++e) {
+            const uint32_t low = e & (0u - e);
+            const int b = lowBit4(e);
+            gLo[e] = _mm_xor_si128(gLo[e ^ low], _mm256_castsi256_si128(basis[b]));
+            gHi[e] = _mm_xor_si128(gHi[e ^ low], _mm256_castsi256_si128(basis[4 + b]));
+        }
+    }
+    __m128i Q[B];
+    Q[B - 1] = g;
+    for (int s = B - 1; s > 0; --s) {
+        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(Q[s])) & 0xFFu;
+        Q[s - 1] = _mm_xor_si128(_mm_srli_si128(Q[s], 1), _mm_xor_si128(gLo[head & 15u], gHi[head >> 4]));
+    }
+    alignas(32) Rows8 rows;
+    const TimesX timesX(f);
+    for (int part = 0; part < 2; ++part) {
+        const __m128i lo2 = _mm_unpacklo_epi64(Q[4 * part], Q[4 * part + 1]);
+        const __m128i hi2 = _mm_unpacklo_epi64(Q[4 * part + 2], Q[4 * part + 3]);
+        rows.build(timesX, part, _mm256_set_m128i(hi2, lo2));
+    }
+
+    // A short first block takes zeros in front.
+    const int32_t lead = k % B != 0 ? k % B : B;
+    uint64_t m = 0;
+    std::memcpy(reinterpret_cast<uint8_t *>(&m) + (B - lead), msg, static_cast<size_t>(lead));
+    uint64_t u = m;
+    const char *base = reinterpret_cast<const char *>(&rows);
+    for (int32_t i = lead; i < k; i += B) {
+        std::memcpy(&m, msg + i, B);
+        u = chainStep8(base, u, m);
+    }
+    const uint64_t reg = chainStep8(base, u, 0);
+    std::memcpy(parity, &reg, static_cast<size_t>(t));
+}
+
 }  // namespace
 
 void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
@@ -340,6 +465,7 @@ void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const ui
     // size does. Up to t = 32, four bytes a block with the chain in general
     // registers: eight a block would halve the blocks but double the rows,
     // and the chain of a block grows with its loads (two per byte on it).
+    if (t <= 8) return parityKernel8(f, gen, t, msg, k, parity);
     if (t <= 16) return parityKernel16(f, gen, t, msg, k, parity);
     if (t <= 32) return parityKernel<1, 4>(f, gen, t, msg, k, parity);
     if (t <= 64) return parityKernel<2, 4>(f, gen, t, msg, k, parity);

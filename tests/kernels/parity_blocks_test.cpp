@@ -130,11 +130,11 @@ TEST(ParityBlocks, EveryVariantMatchesTheShiftRegisterAroundItsBlockEdges) {
 
 TEST(ParityBlocks, OneNonzeroByteAtEveryPositionAndValueBit) {
     // m(x) = c x^(k-1-p): each block position, nibble and bit of the rows on
-    // its own, in the register widths of 17 ... 32, up to 16 and over 32.
+    // its own, in every register width: up to 8, 16 and 32, and over 32.
     TestField tf;
     fillField(tf, 8, 0x11D, 2);
     const Gf f{8, 0x11D};
-    for (int t : {16, 32, 40}) {
+    for (int t : {2, 8, 9, 16, 32, 40}) {
         const std::vector<uint8_t> g = generatorOf(f, t);
         for (int k : {37, 64, 255 - t}) {
             for (int p = 0; p < k; ++p) {

@@ -384,3 +384,40 @@ TEST(KernelVariants, ShortWordPathsAgreeOnBothSidesOfTheirCutoffs) {
         }
     }
 }
+
+TEST(KernelVariants, ScalarParityAroundItsFourByteBlockCutoffs) {
+    // The scalar register runs four message bytes a step for at most 64
+    // cells once the message reaches a length set by the register's width,
+    // byte by byte otherwise; a message whose length is not a multiple of
+    // four starts with a short block. Each width here sits at, below and
+    // above its cutoff, with every length mod 4, from odd addresses.
+    struct Width {
+        int tMin, tMax;  // t values with the same register width
+        int cutoff;      // shortest message run by blocks
+    };
+    const Width widths[] = {{1, 8, 48},   {9, 16, 48},  {17, 24, 96},  {25, 32, 128},
+                            {33, 40, 80}, {41, 48, 80}, {49, 56, 96},  {57, 64, 96}};
+    std::mt19937 rng(404);
+    for (const FieldCase &fc : kFields) {
+        if (fc.m < 6) continue;
+        Field f(fc);
+        const int N = f.q() - 1;
+        for (const Width &wd : widths) {
+            for (int t : {wd.tMin, wd.tMin + 1, (wd.tMin + wd.tMax) / 2, wd.tMax}) {
+                const std::vector<uint8_t> g = generator(f, t, static_cast<uint8_t>(1 + rng() % static_cast<unsigned>(N)));
+                for (int k : {wd.cutoff - 1, wd.cutoff, wd.cutoff + 1, wd.cutoff + 2, wd.cutoff + 3, N - t}) {
+                    if (k < 1 || k > N - t) continue;
+                    std::vector<uint8_t> buf = randomElements(rng, k + 3, f.q());
+                    const uint8_t *msg = buf.data() + 1 + (k % 3);
+                    const std::vector<uint8_t> want = referenceParity(f, g, msg, k);
+                    std::vector<uint8_t> out(static_cast<size_t>(t) + 2, 0x3C);
+                    nepdi::rsParityScalar(f.get(), g.data(), t, msg, k, out.data() + 1);
+                    ASSERT_EQ(std::vector<uint8_t>(out.begin() + 1, out.end() - 1), want)
+                        << where("scalar", fc) << " t=" << t << " k=" << k;
+                    ASSERT_EQ(out.front(), 0x3C);
+                    ASSERT_EQ(out.back(), 0x3C) << "wrote past the parity";
+                }
+            }
+        }
+    }
+}

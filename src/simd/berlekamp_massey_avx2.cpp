@@ -87,7 +87,10 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     uint8_t srRows[8][kRow];
     for (int32_t v = 0; v < kRow; v += 32) {
         __m256i basis[8];
-        basisTimesX(f, load(sr + v), basis);
+        // Past slot n-k every row is zero: no basis to work out there.
+        if (v <= nk) basisTimesX(f, load(sr + v), basis);
+        else
+            for (int b = 0; b < 8; ++b) basis[b] = _mm256_setzero_si256();
         for (int b = 0; b < 8; ++b) store(srRows[b] + v, basis[b]);
     }
 
@@ -101,7 +104,7 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     {
         alignas(32) uint8_t t0[kWidth] = {};
         std::memcpy(t0 + 1, lam, static_cast<size_t>(dl) + 1);
-        storeBasis(f, t0, tRows, p, false);
+        storeBasis(f, t0, tRows, p, dl + 1 < 32);
     }
     uint32_t tDivLog = 0;
     int32_t dT = dl + 1;

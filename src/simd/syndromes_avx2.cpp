@@ -59,37 +59,38 @@ inline void timesXPowers(const NepsGFContext_8u *f, __m256i c, __m256i *b) {
     for (int k = 1; k < 8; ++k) b[k] = timesX(b[k - 1]);
 }
 
-// Selectors that spread one root's x^b multiples (bytes off ... off + 7 of a
-// half) into its nibble tables: sel[o][j] picks, at entry e of the low
-// table, byte off + j when bit j of e is set (0x80, PSHUFB's zero, when it
-// is not); sel[o][4 + j] does the same with byte off + 4 + j for the high
-// table. o = 0 takes bytes 0 ... 7 of each half, o = 1 bytes 8 ... 15.
+// Selectors that spread one root's x^b multiples into its nibble tables.
+// The root's half holds the multiples B_0 ... B_7 in bytes 0 ... 7 and the
+// neighbour sums B_j + B_(j+1) in bytes 8 ... 15, so one shuffle covers two
+// bits of the index: sel[i] (i < 4) picks, at entry e of a table, nothing
+// (0x80, PSHUFB's zero) when neither of the bits 2 (i % 2), 2 (i % 2) + 1 of
+// e is set, B_j for the first alone, B_(j+1) for the second alone and the
+// sum for both, with j = 2 (i % 2) + 4 (i / 2): sel[0], sel[1] make the low
+// table, sel[2], sel[3] the high one.
 struct Selectors {
-    alignas(32) uint8_t sel[2][8][32];
+    alignas(32) uint8_t sel[4][32];
 };
 
 constexpr Selectors makeSelectors() {
     Selectors t{};
-    for (int o = 0; o < 2; ++o)
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < 32; ++i) {
-                const int e = i & 15;
-                t.sel[o][j][i] = static_cast<uint8_t>((e >> (j & 3)) & 1 ? 8 * o + j : 0x80);
-            }
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 32; ++i) {
+            const int j = 2 * (k % 2) + 4 * (k / 2);
+            const int bits = ((i & 15) >> (2 * (k % 2))) & 3;
+            t.sel[k][i] = static_cast<uint8_t>(bits == 0 ? 0x80 : bits == 1 ? j : bits == 2 ? j + 1 : 8 + j);
+        }
     return t;
 }
 
 constexpr Selectors kSelectors = makeSelectors();
 
-inline __m256i selector(int o, int j) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i *>(kSelectors.sel[o][j]));
-}
+inline __m256i selector(int k) { return _mm256_load_si256(reinterpret_cast<const __m256i *>(kSelectors.sel[k])); }
 
 // The nibble tables of 32 constants (lane i of c), table[p] holding root p's
 // in its low half and root 16+p's in its high half. The multiples c x^b of
 // every lane are turned sideways into eight bytes per root (three rounds of
-// unpacking, in registers), then each table is the sum of those bytes that
-// its index's bits select.
+// unpacking, in registers); each root then gets its neighbour sums beside
+// them, and each table is two selections of those bytes.
 inline void rootTables(const NepsGFContext_8u *f, __m256i c, NibbleTable *table) {
     __m256i b[8];
     timesXPowers(f, c, b);
@@ -105,19 +106,21 @@ inline void rootTables(const NepsGFContext_8u *f, __m256i c, NibbleTable *table)
         w[4 * h + 2] = _mm256_unpacklo_epi16(u[4 * h + 1], u[4 * h + 3]);
         w[4 * h + 3] = _mm256_unpackhi_epi16(u[4 * h + 1], u[4 * h + 3]);
     }
+    const __m256i s0 = selector(0), s1 = selector(1), s2 = selector(2), s3 = selector(3);
     for (int g = 0; g < 4; ++g) {
         // Lanes 4g, 4g+1 and then 4g+2, 4g+3: eight bytes each.
         const __m256i q[2] = {_mm256_unpacklo_epi32(w[g], w[4 + g]), _mm256_unpackhi_epi32(w[g], w[4 + g])};
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < 2; ++k) {
+            // Byte j of the sums is B_j + B_(j+1) of the same root for the
+            // even j used (j + 1 < 8 stays inside the root's eight bytes).
+            const __m256i sums = _mm256_xor_si256(q[k], _mm256_bsrli_epi128(q[k], 1));
+            const __m256i r[2] = {_mm256_unpacklo_epi64(q[k], sums), _mm256_unpackhi_epi64(q[k], sums)};
             for (int o = 0; o < 2; ++o) {
-                __m256i lo = _mm256_shuffle_epi8(q[k], selector(o, 0));
-                __m256i hi = _mm256_shuffle_epi8(q[k], selector(o, 4));
-                for (int j = 1; j < 4; ++j) {
-                    lo = _mm256_xor_si256(lo, _mm256_shuffle_epi8(q[k], selector(o, j)));
-                    hi = _mm256_xor_si256(hi, _mm256_shuffle_epi8(q[k], selector(o, 4 + j)));
-                }
+                const __m256i lo = _mm256_xor_si256(_mm256_shuffle_epi8(r[o], s0), _mm256_shuffle_epi8(r[o], s1));
+                const __m256i hi = _mm256_xor_si256(_mm256_shuffle_epi8(r[o], s2), _mm256_shuffle_epi8(r[o], s3));
                 table[4 * g + 2 * k + o] = {lo, hi};
             }
+        }
     }
 }
 

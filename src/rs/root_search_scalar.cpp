@@ -2,43 +2,72 @@
 // its logarithm log L_t + t*k from one point alpha^k to the next, so a point
 // costs one addition and one exponent lookup per term instead of a Horner
 // product chain.
+//
+// Eight points share each pass over the terms: a term's exponents at the
+// eight points are e, e + s, ..., e + 7s, read from eight back-to-back copies
+// of the exponent table so that none needs reducing mod q - 1, and only the
+// exponent carried to the next pass is reduced and stored. One point a pass
+// stored every term's exponent at every point, and the stores bounded it.
 #include <cstdint>
+#include <cstring>
 
 #include "rs/rs_kernels.h"
 
 namespace nepdi {
 
+namespace {
+
+constexpr int32_t kPoints = 8;
+
+}  // namespace
+
 int32_t rsRootSearchScalar(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int32_t n, uint8_t *list) {
     const int32_t q = f->q;
-    const int32_t N = q - 1;
-    const uint8_t *expT = f->expTable;
+    const uint32_t N = static_cast<uint32_t>(q - 1);
     const uint8_t *logT = f->logTable;
     if (d <= 0) return 0;
     // x = alpha^k is the inverse of the locator value alpha^j, j = q-1-k;
     // below k0 every j is n or more and nothing would be recorded.
     const int32_t k0 = q - n > 1 ? q - n : 1;
-    uint16_t expo[256];
-    uint16_t step[256];
+    // ex[i] = alpha^(i mod N) for i < 8N: e < N and s < N keep e + 7s inside.
+    uint8_t ex[kPoints * 255];
+    for (int32_t c = 0; c < kPoints; ++c) std::memcpy(ex + c * N, f->expTable, N);
+    // Per term: its exponent at the pass's first point, its step s and the
+    // step of a whole pass, 8s mod N.
+    uint32_t expo[256], step[256], stride[256];
     int32_t live = 0;
     for (int32_t t = 1; t <= d; ++t) {
         if (L[t] == 0) continue;
-        const uint32_t s = static_cast<uint32_t>(t % N);
-        step[live] = static_cast<uint16_t>(s);
-        // Exponent at k0 - 1, so that the first step lands on k0.
-        expo[live] = static_cast<uint16_t>((logT[L[t]] + s * static_cast<uint32_t>(k0 - 1)) % static_cast<uint32_t>(N));
+        const uint32_t s = static_cast<uint32_t>(t) % N;
+        step[live] = s;
+        stride[live] = (kPoints * s) % N;
+        expo[live] = (logT[L[t]] + s * static_cast<uint32_t>(k0)) % N;
         ++live;
     }
     const uint8_t c0 = L[0];
     int32_t found = 0;
-    for (int32_t k = k0; k <= N && found < d; ++k) {
-        uint8_t v = c0;
+    for (int32_t k = k0; k <= static_cast<int32_t>(N) && found < d; k += kPoints) {
+        uint32_t v0 = c0, v1 = c0, v2 = c0, v3 = c0, v4 = c0, v5 = c0, v6 = c0, v7 = c0;
         for (int32_t l = 0; l < live; ++l) {
-            uint32_t e = static_cast<uint32_t>(expo[l]) + step[l];
-            if (e >= static_cast<uint32_t>(N)) e -= static_cast<uint32_t>(N);
-            expo[l] = static_cast<uint16_t>(e);
-            v = static_cast<uint8_t>(v ^ expT[e]);
+            const uint32_t e = expo[l], s = step[l];
+            const uint8_t *p = ex + e;
+            v0 ^= p[0];
+            v1 ^= p[s];
+            v2 ^= p[2 * s];
+            v3 ^= p[3 * s];
+            v4 ^= p[4 * s];
+            v5 ^= p[5 * s];
+            v6 ^= p[6 * s];
+            v7 ^= p[7 * s];
+            const uint32_t next = e + stride[l];
+            expo[l] = next >= N ? next - N : next;
+            // Kept in general registers: the compiler otherwise packs the
+            // eight sums into a vector register, a shift and an OR per byte.
+            __asm__("" : "+r"(v0), "+r"(v1), "+r"(v2), "+r"(v3), "+r"(v4), "+r"(v5), "+r"(v6), "+r"(v7));
         }
-        if (v == 0) list[found++] = static_cast<uint8_t>(N - k);
+        const uint32_t v[kPoints] = {v0, v1, v2, v3, v4, v5, v6, v7};
+        for (int32_t i = 0; i < kPoints && found < d && k + i <= static_cast<int32_t>(N); ++i)
+            if (v[i] == 0) list[found++] = static_cast<uint8_t>(static_cast<int32_t>(N) - (k + i));
     }
     return found;
 }

@@ -1,6 +1,6 @@
 // Erasure factors with AVX2: P <- P + x * (X P) for each factor, 32
-// coefficients at a time in a zero-padded copy of P, X P as a lane-wise
-// product from the basis of X. Also the truncated product by a locator
+// coefficients at a time in a zero-padded copy of P, X P through the PSHUFB
+// tables of X. Also the truncated product by a locator
 // built once, as a sum of shifted basis rows.
 #include <immintrin.h>
 
@@ -21,7 +21,6 @@ constexpr int32_t kScalarFactors = 8;
 
 inline __m256i load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
 
-template <int M>
 void apply(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures, int32_t e) {
     const NepsGFContext_8u *f = rs->pGF;
     const int32_t n = rs->codeLen;
@@ -31,17 +30,29 @@ void apply(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, con
     uint8_t *c = buf + 32;
     int32_t d = P->degree;
     std::memcpy(c, P->coeffs, static_cast<size_t>(d) + 1);
-    for (int32_t i = 0; i < e; ++i) {
-        const uint8_t X = lt.ex[n - 1 - pErasures[i]];
-        __m256i kb[8];
-        basisTimesX(f, _mm256_set1_epi8(static_cast<char>(X)), kb);
-        // Top vector first: every load still sees the old slots.
-        for (int32_t v = (d + 1) & ~31; v >= 0; v -= 32) {
-            const __m256i out = _mm256_xor_si256(load(c + v), mulLanes<M>(load(c + v - 1), kb));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(c + v), out);
+    for (int32_t i0 = 0; i0 < e; i0 += 32) {
+        // The PSHUFB tables of 32 factors' X at once: far cheaper than a
+        // basis and a lane-wise product per factor.
+        const int32_t cnt = e - i0 < 32 ? e - i0 : 32;
+        alignas(32) uint8_t xs[32] = {};
+        for (int32_t l = 0; l < cnt; ++l) xs[l] = lt.ex[n - 1 - pErasures[i0 + l]];
+        NibbleTable pairs[16];
+        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(xs)), pairs);
+        for (int32_t l = 0; l < cnt; ++l) {
+            // Factor l's table in both halves of a register.
+            const NibbleTable &pr = pairs[l & 15];
+            const NibbleTable tab = l < 16 ? NibbleTable{_mm256_permute2x128_si256(pr.lo, pr.lo, 0x00),
+                                                         _mm256_permute2x128_si256(pr.hi, pr.hi, 0x00)}
+                                           : NibbleTable{_mm256_permute2x128_si256(pr.lo, pr.lo, 0x11),
+                                                         _mm256_permute2x128_si256(pr.hi, pr.hi, 0x11)};
+            // Top vector first: every load still sees the old slots.
+            for (int32_t v = (d + 1) & ~31; v >= 0; v -= 32) {
+                const __m256i out = _mm256_xor_si256(load(c + v), mulNibble(load(c + v - 1), tab));
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(c + v), out);
+            }
+            ++d;
+            while (d > 0 && c[d] == 0) --d;
         }
-        ++d;
-        while (d > 0 && c[d] == 0) --d;
     }
     std::memcpy(P->coeffs, c, static_cast<size_t>(d) + 1);
     P->degree = d;
@@ -106,16 +117,7 @@ void rsErasureLocator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
         rsErasureLocatorScalar(rs, lt, P, pErasures, e);
         return;
     }
-    switch (rs->pGF->m) {
-    case 1: apply<1>(rs, lt, P, pErasures, e); break;
-    case 2: apply<2>(rs, lt, P, pErasures, e); break;
-    case 3: apply<3>(rs, lt, P, pErasures, e); break;
-    case 4: apply<4>(rs, lt, P, pErasures, e); break;
-    case 5: apply<5>(rs, lt, P, pErasures, e); break;
-    case 6: apply<6>(rs, lt, P, pErasures, e); break;
-    case 7: apply<7>(rs, lt, P, pErasures, e); break;
-    default: apply<8>(rs, lt, P, pErasures, e); break;
-    }
+    apply(rs, lt, P, pErasures, e);
 }
 
 }  // namespace nepdi::avx2

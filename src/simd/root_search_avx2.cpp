@@ -93,9 +93,10 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
     }
     // Each term's own table in both halves of a register.
     const auto own = [](const NibbleTable *pairs, int p, int half) {
-        const int sel = half == 0 ? 0x00 : 0x11;
-        return NibbleTable{_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, sel),
-                           _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, sel)};
+        return half == 0 ? NibbleTable{_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, 0x00),
+                                       _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, 0x00)}
+                         : NibbleTable{_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, 0x11),
+                                       _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, 0x11)};
     };
     for (int g = 0; g * 32 < live; ++g) {
         NibbleTable pairs[16];

@@ -65,6 +65,27 @@ void benchSyndromes(benchmark::State &state, SyndFn fn, Shape sh) {
     state.counters["msg_bytes"] = sh.k;
 }
 
+// The same from the word in code-word order, as the decoders take it.
+void benchWordSyndromes(benchmark::State &state, SyndFn fn, Shape sh) {
+    Code code(sh.m, sh.poly, sh.n, sh.k, 1);
+    if (!code.ok()) return markFailed(state, "code setup");
+    const int t = sh.n - sh.k;
+    std::mt19937 rng(6);
+    const std::vector<uint8_t> word = randomBytes(rng, sh.n, code.q());
+    const std::vector<uint8_t> reversed(word.rbegin(), word.rend());
+    uint8_t s[256], want[256];
+    const NepsRSDecodeContext_8u *d = code.dec();
+    nepdi::rsSyndromeValuesScalar(d->pGF, reversed.data(), sh.n, d->pRootTable, t, want);
+    for (auto _ : state) {
+        fn(d->pGF, word.data(), sh.n, d->pRootTable, t, s);
+        benchmark::DoNotOptimize(s);
+        benchmark::ClobberMemory();
+    }
+    if (std::memcmp(s, want, static_cast<size_t>(t)) != 0)
+        return markFailed(state, "code-word-order syndromes differ from the scalar kernel");
+    state.counters["msg_bytes"] = sh.k;
+}
+
 // A locator of degree d with d roots at code-word positions spread over the word.
 void benchRootSearch(benchmark::State &state, RootFn fn, int d) {
     Code code(8, 0x11D, 255, 223, 1);
@@ -107,6 +128,13 @@ void registerKernelBenchmarks() {
         const std::string name = std::string("kernel/syndromes ") + sh.name;
         benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchSyndromes, nepdi::rsSyndromeValuesScalar, sh);
         benchmark::RegisterBenchmark((name + "@selected").c_str(), benchSyndromes, nepdi::rsSyndromeValues, sh);
+    }
+    for (const Shape &sh : kShapes) {
+        const std::string name = std::string("kernel/syndromes, code-word order ") + sh.name;
+        benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchWordSyndromes, nepdi::rsWordSyndromeValuesScalar,
+                                     sh);
+        benchmark::RegisterBenchmark((name + "@selected").c_str(), benchWordSyndromes, nepdi::rsWordSyndromeValues,
+                                     sh);
     }
     for (int d : {16, 32}) {
         const std::string name = "kernel/root search, degree " + std::to_string(d);

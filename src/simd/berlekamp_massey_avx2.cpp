@@ -99,7 +99,10 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     int32_t dl = Lambda->degree;
     std::memcpy(bufA, lam, static_cast<size_t>(dl) + 1);
     // T(x) = x * Lambda(x), kept as x * tp(x) / divisor.
-    uint8_t tRows[8][kRow];
+    // Zero from the start: T's rows are only ever written from the current
+    // start upwards, and the start only moves down, so the slot each x * T
+    // brings in below it is still zero.
+    alignas(32) uint8_t tRows[8][kRow] = {};
     int32_t p = nk;
     {
         alignas(32) uint8_t t0[kWidth] = {};
@@ -153,7 +156,6 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
         }
         // T(x) <- x * T(x).
         --p;
-        for (int b = 0; b < 8; ++b) tRows[b][p] = 0;
         ++dT;
     }
     std::memcpy(lam, cur, static_cast<size_t>(dl) + 1);

@@ -67,9 +67,27 @@ inline void keepSum(uint64_t &v) { __asm__("" : "+r"(v)); }
 
 // rows[e] = e * v and rows[16 + e] = 16e * v, word by word from register
 // sums (see nibbleSums).
+template <int NW, int M>
+void buildRowsOf(uint32_t poly, const uint64_t *v, uint64_t (*rows)[NW]) {
+    for (int w = 0; w < NW; ++w) {
+        uint64_t basis[8] = {};
+        basis[0] = v[w];
+        for (int b = 1; b < M; ++b) basis[b] = lanesTimesX(basis[b - 1], M, poly);
+        uint64_t lo[16], hi[16];
+        nibbleSums(basis, lo);
+        nibbleSums(basis + 4, hi);
+        for (int e = 0; e < 16; ++e) {
+            rows[e][w] = lo[e];
+            rows[16 + e][w] = hi[e];
+        }
+    }
+}
+
+// GF(256), the common case, with the field size fixed at compile time (no
+// variable shifts in the x steps); other fields with it as a run-time value.
 template <int NW>
 void buildRows(const NepsGFContext_8u *f, const uint64_t *v, uint64_t (*rows)[NW]) {
-    // Branch-free: the basis past x^(m-1) is cleared, not skipped.
+    if (f->m == 8) return buildRowsOf<NW, 8>(f->fieldPoly, v, rows);
     const int32_t m = f->m;
     const uint32_t poly = f->fieldPoly;
     for (int w = 0; w < NW; ++w) {

@@ -151,10 +151,17 @@ __m256i foldLanes(const __m256i *z, const __m256i *kb) {
 void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *P, int32_t blocks, const uint8_t *roots, int32_t c,
                    uint8_t *S) {
     const int32_t h = (c + 1) / 2;
+    // A full group is the root table as it stands (h = 16); a shorter one is
+    // laid out through memory.
     alignas(32) uint8_t lanes[32] = {};
-    std::memcpy(lanes, roots, static_cast<size_t>(h));
-    std::memcpy(lanes + 16, roots + h, static_cast<size_t>(c - h));
-    const __m256i X = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes));
+    __m256i X;
+    if (c == 32) {
+        X = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(roots));
+    } else {
+        std::memcpy(lanes, roots, static_cast<size_t>(h));
+        std::memcpy(lanes + 16, roots + h, static_cast<size_t>(c - h));
+        X = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes));
+    }
 
     const __m256i X16 = mulNibble(X, frobeniusTable(f, 4));
     NibbleTable tab[16];
@@ -195,6 +202,10 @@ void syndromeGroup(const NepsGFContext_8u *f, const uint8_t *P, int32_t blocks, 
     case 7: s = foldLanes<7>(W, kb); break;
     default: s = foldLanes<8>(W, kb); break;
     }
+    if (c == 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(S), s);
+        return;
+    }
     _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), s);
     std::memcpy(S, lanes, static_cast<size_t>(h));
     std::memcpy(S + h, lanes + 16, static_cast<size_t>(c - h));
@@ -223,8 +234,24 @@ void rsWordSyndromeValues(const NepsGFContext_8u *f, const uint8_t *W, int32_t n
         return rsSyndromeValuesShort(f, P, n, roots, count, S);
     }
     // Powers above n-1 are zero coefficients: Horner may start above the top.
-    _mm_store_si128(reinterpret_cast<__m128i *>(P), _mm_setzero_si128());
-    std::memcpy(P + lead, W, static_cast<size_t>(n));
+    if (n < 16) {
+        _mm_store_si128(reinterpret_cast<__m128i *>(P), _mm_setzero_si128());
+        std::memcpy(P + lead, W, static_cast<size_t>(n));
+    } else {
+        // Block by block, each stored where the kernel loads it: the top one
+        // is the word's first 16 bytes moved up by `lead` with zeros shifted
+        // in (a shuffle whose control is a window on 0x80 ..., 0, 1, ...).
+        alignas(16) static constexpr uint8_t kShift[32] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                                           0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                                           0,    1,    2,    3,    4,    5,    6,    7,
+                                                           8,    9,    10,   11,   12,   13,   14,   15};
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(W));
+        const __m128i shift = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kShift + 16 - lead));
+        _mm_store_si128(reinterpret_cast<__m128i *>(P), _mm_shuffle_epi8(head, shift));
+        for (int32_t b = 1; b < blocks; ++b)
+            _mm_store_si128(reinterpret_cast<__m128i *>(P + 16 * b),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i *>(W + 16 * b - lead)));
+    }
     paddedSyndromes(f, P, blocks, roots, count, S);
 }
 

@@ -230,7 +230,8 @@ TEST(KernelVariants, SyndromesMatchHornerForAnyRootTable) {
 
 // The code-word-order form: the same values as the lowest-power-first kernel
 // on the reversed word, for every variant, on both sides of the short-word
-// cutoff and of each 16-byte block boundary, from odd addresses, with the
+// cutoff (words shorter than one block included) and of each 16-byte block
+// boundary and full group of 32 roots, from odd addresses, with the
 // bytes around the output untouched.
 TEST(KernelVariants, WordOrderSyndromesMatchTheReversedWord) {
     using WordFn = void (*)(const NepsGFContext_8u *, const uint8_t *, int32_t, const uint8_t *, int32_t, uint8_t *);
@@ -246,7 +247,7 @@ TEST(KernelVariants, WordOrderSyndromesMatchTheReversedWord) {
         const int N = f.q() - 1;
         for (int n : lengthsUpTo(N, f.q())) {
             if (n < 2) continue;
-            for (int count : {1, 2, 3, 15, 16, 17, 31, 32, 33, 64, 65, N - 1}) {
+            for (int count : {1, 2, 3, 9, 12, 15, 16, 17, 31, 32, 33, 64, 65, N - 1}) {
                 if (count >= n && count != 1) continue;
                 std::vector<uint8_t> roots = randomElements(rng, count, f.q(), true);
                 std::vector<uint8_t> buf = randomElements(rng, n + 3, f.q());

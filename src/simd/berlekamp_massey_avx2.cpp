@@ -15,6 +15,7 @@
 
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -64,13 +65,13 @@ inline uint8_t dot(const uint8_t *a, int32_t vectors, const uint8_t (*rows)[kRow
 // no coefficient past slot 31 and the upper slots are cleared only.
 inline void storeBasis(const NepsGFContext_8u *f, const uint8_t *p, uint8_t (*rows)[kRow], int32_t at, bool narrow) {
     __m256i basis[8];
-    basisTimesX(f, load(p), basis);
+    basisTimesXFast(f, load(p), basis);
     for (int b = 0; b < 8; ++b) store(rows[b] + at, basis[b]);
     if (narrow) {
         for (int b = 0; b < 8; ++b) store(rows[b] + at + 32, _mm256_setzero_si256());
         return;
     }
-    basisTimesX(f, load(p + 32), basis);
+    basisTimesXFast(f, load(p + 32), basis);
     for (int b = 0; b < 8; ++b) store(rows[b] + at + 32, basis[b]);
 }
 
@@ -88,7 +89,7 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     for (int32_t v = 0; v < kRow; v += 32) {
         __m256i basis[8];
         // Past slot n-k every row is zero: no basis to work out there.
-        if (v <= nk) basisTimesX(f, load(sr + v), basis);
+        if (v <= nk) basisTimesXFast(f, load(sr + v), basis);
         else
             for (int b = 0; b < 8; ++b) basis[b] = _mm256_setzero_si256();
         for (int b = 0; b < 8; ++b) store(srRows[b] + v, basis[b]);

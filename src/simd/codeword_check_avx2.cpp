@@ -10,6 +10,7 @@
 #include "gf/gf_arith.h"
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -58,7 +59,7 @@ void checkPairs(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const u
         step[l] = step[16 + l] = lt.ex[foldModOrder(2 * j, f->m)];
     }
     __m256i kb[8];
-    basisTimesX(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);
+    basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);
     __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(start));
     int32_t i = 0;
     for (; i + 1 < nk; i += 2) {
@@ -99,7 +100,7 @@ bool check(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_
             start[l] = lt.ex[lt.lg[y] + foldModOrder(m0 * j, f->m)];
         }
         __m256i kb[8];
-        basisTimesX(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);
+        basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);
         __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(start));
         for (int32_t i = 0; i < nk; ++i) {
             acc[i] ^= xorBytes(v);

@@ -9,6 +9,7 @@
 
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -89,7 +90,7 @@ void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDe
     alignas(32) uint8_t rows[8][2 * kProductSlots];
     for (int32_t v = 0; v < kProductSlots; v += 32) {
         __m256i basis[8];
-        basisTimesX(P->field, load(pad + v), basis);
+        basisTimesXFast(P->field, load(pad + v), basis);
         for (int bit = 0; bit < 8; ++bit) {
             _mm256_store_si256(reinterpret_cast<__m256i *>(rows[bit] + v), _mm256_setzero_si256());
             _mm256_store_si256(reinterpret_cast<__m256i *>(rows[bit] + kProductSlots + v), basis[bit]);

@@ -8,6 +8,7 @@
 
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -48,7 +49,7 @@ void evalAll(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega
         }
         const __m256i xv = _mm256_load_si256(reinterpret_cast<const __m256i *>(x));
         __m256i kx[8];
-        basisTimesX(f, xv, kx);
+        basisTimesXFast(f, xv, kx);
         alignas(32) uint8_t vo[32];
         alignas(32) uint8_t vd[32];
         _mm256_store_si256(reinterpret_cast<__m256i *>(vo), horner<M>(O, dO, 1, kx));
@@ -56,7 +57,7 @@ void evalAll(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega
         if (evenD) {
             // D has even powers only: D(X) is a polynomial in X^2 of half the length.
             __m256i kx2[8];
-            basisTimesX(f, mulLanes<M>(xv, kx), kx2);
+            basisTimesXFast(f, mulLanes<M>(xv, kx), kx2);
             w = horner<M>(P, dD & ~1, 2, kx2);
         } else {
             w = horner<M>(P, dD, 1, kx);

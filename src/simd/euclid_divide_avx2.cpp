@@ -11,6 +11,7 @@
 
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -39,8 +40,8 @@ void rsEuclidDivide(const GfLogTables &lt, const Poly *a, const Poly *b, int32_t
     std::memcpy(bp, b->coeffs, static_cast<size_t>(d) + 1);
     __m256i rowsLo[8];
     __m256i rowsHi[8];
-    basisTimesX(f, load(bp), rowsLo);
-    basisTimesX(f, load(bp + 32), rowsHi);
+    basisTimesXFast(f, load(bp), rowsLo);
+    basisTimesXFast(f, load(bp + 32), rowsHi);
     uint8_t w[kMaxDividend + 1 + 64] = {};
     std::memcpy(w, a->coeffs, static_cast<size_t>(n) + 1);
     uint8_t *Q = quotient->coeffs;
@@ -78,10 +79,10 @@ constexpr int32_t kSlots = 64;
 inline void storeRows(const NepsGFContext_8u *f, const uint8_t *p, bool two, uint8_t (*rows)[2 * kSlots],
                       int32_t at) {
     __m256i basis[8];
-    basisTimesX(f, load(p), basis);
+    basisTimesXFast(f, load(p), basis);
     for (int b = 0; b < 8; ++b) store(rows[b] + at, basis[b]);
     if (!two) return;
-    basisTimesX(f, load(p + 32), basis);
+    basisTimesXFast(f, load(p + 32), basis);
     for (int b = 0; b < 8; ++b) store(rows[b] + at + 32, basis[b]);
 }
 

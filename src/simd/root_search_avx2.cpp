@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "rs/rs_kernels.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 #include "simd/rs_kernels_avx2.h"
 
@@ -72,7 +73,7 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
         for (uint32_t lane = 0, e = 0; lane < 32; ++lane, e = e + 1 == N ? 0 : e + 1) lanePowers[lane] = expT[e];
     }
     __m256i powerBasis[8];
-    basisTimesX(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(lanePowers)), powerBasis);
+    basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(lanePowers)), powerBasis);
     __m256i Q = _mm256_set1_epi8(1);
     const uint32_t k0Step = k0 % N, blockStep = 32u % N;
     uint32_t tk0 = 0, t32 = 0;  // t k0 and 32 t, modulo N

@@ -133,8 +133,10 @@ inline const uint64_t *rowAt(const uint8_t *table, uint64_t offset) {
     return reinterpret_cast<const uint64_t *>(table + offset);
 }
 
+// Not inlined, like parityByBytes: the caller's frame then holds none of the
+// tables, and a call uses one set of them (at most 8 KiB) at a time.
 template <int NW>
-void parityByBlocks(const NepsGFContext_8u *f, const uint64_t *g, const uint8_t *msg, int32_t k, uint64_t *out) {
+__attribute__((noinline)) void parityByBlocks(const NepsGFContext_8u *f, const uint64_t *g, const uint8_t *msg, int32_t k, uint64_t *out) {
     // rows[c] for Q_c = x^(t+3-c) mod g: Q_3 = G, Q_(c-1) = x Q_c mod g,
     // which is Q_c moved down one cell plus (its cell 0) * G.
     uint64_t rows[4][32][NW];

@@ -3,9 +3,9 @@
 // register becomes shift_B(reg) + sum_s u_s Q_s, with u_s = msg[i+s] + cell s
 // and Q_s the register that a lone 1 at block position s leaves behind; per
 // call, the rows e Q_s and 16e Q_s of every Q_s are built once, so a block
-// costs 2B row reads and no field product. Up to 32 parity bytes (one 128- or
-// 256-bit register, four bytes a block) the block-to-block chain runs in
-// general registers and the vector register follows off it.
+// costs 2B row reads and no field product. Up to 64 parity bytes (four bytes
+// a block) the block-to-block chain runs in general registers and the vector
+// register follows off it; up to 8 the register is a general register.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -200,6 +200,100 @@ typename Lanes<Bytes>::V blockLoopSplitChain(const char *base, const uint8_t *ms
     return L::sum(L::down4(r), sum);
 }
 
+// The same loop for 33 <= t <= 64: two 256-bit registers, 64-byte rows
+// (lo[s] at 1024 s, hi[s] at 4096 + 1024 s, offsets e times 64). The chain
+// is the one above; the vector update takes two loads a row.
+void blockLoopSplitChain2(const char *base, const uint8_t *msg, int32_t k, __m256i *reg) {
+    const int32_t lead = k % 4 != 0 ? k % 4 : 4;
+    uint32_t m = 0;
+    std::memcpy(reinterpret_cast<uint8_t *>(&m) + (4 - lead), msg, static_cast<size_t>(lead));
+    uint64_t u = m;
+    uint32_t hiPrev = 0, cellsPrev = 0;
+    __m256i r0 = _mm256_setzero_si256(), r1 = _mm256_setzero_si256();
+    auto down4 = [](__m256i &a, __m256i &b) {
+        a = _mm256_alignr_epi8(_mm256_permute2x128_si256(a, b, 0x21), a, 4);
+        b = _mm256_alignr_epi8(_mm256_permute2x128_si256(b, b, 0x81), b, 4);
+    };
+    for (int32_t i = lead; i < k; i += 4) {
+        const uint32_t cellsNow = static_cast<uint32_t>(_mm256_extract_epi32(r0, 2));
+        std::memcpy(&m, msg + i, 4);
+        uint64_t pre = m ^ hiPrev ^ cellsPrev;
+        uint64_t o0, o1, o2, o3, o4, o5, o6, acc;
+        __m256i v0, v1, v2, v3;
+        __asm__(
+            "mov %[u], %[o0]\n\t"
+            "shl $6, %[o0]\n\t"
+            "mov %[u], %[o1]\n\t"
+            "shl $2, %[o1]\n\t"
+            "mov %[u], %[o2]\n\t"
+            "shr $2, %[o2]\n\t"
+            "mov %[u], %[o3]\n\t"
+            "shr $6, %[o3]\n\t"
+            "mov %[u], %[o4]\n\t"
+            "shr $10, %[o4]\n\t"
+            "mov %[u], %[o5]\n\t"
+            "shr $14, %[o5]\n\t"
+            "mov %[u], %[o6]\n\t"
+            "shr $18, %[o6]\n\t"
+            "shr $22, %[u]\n\t"
+            "and $0x3c0, %k[o0]\n\t"
+            "and $0x3c0, %k[o1]\n\t"
+            "and $0x3c0, %k[o2]\n\t"
+            "and $0x3c0, %k[o3]\n\t"
+            "and $0x3c0, %k[o4]\n\t"
+            "and $0x3c0, %k[o5]\n\t"
+            "and $0x3c0, %k[o6]\n\t"
+            "and $0x3c0, %k[u]\n\t"
+            "mov (%[base],%[o0]), %[acc]\n\t"
+            "xor 4096(%[base],%[o1]), %[pre]\n\t"
+            "xor 1024(%[base],%[o2]), %[acc]\n\t"
+            "xor 5120(%[base],%[o3]), %[pre]\n\t"
+            "xor 2048(%[base],%[o4]), %[acc]\n\t"
+            "xor 6144(%[base],%[o5]), %[pre]\n\t"
+            "xor 3072(%[base],%[o6]), %[acc]\n\t"
+            "xor 7168(%[base],%[u]), %[pre]\n\t"
+            "vmovdqa (%[base],%[o0]), %[v0]\n\t"
+            "vmovdqa 4096(%[base],%[o1]), %[v1]\n\t"
+            "vmovdqa 32(%[base],%[o0]), %[v2]\n\t"
+            "vmovdqa 4128(%[base],%[o1]), %[v3]\n\t"
+            "vpxor 1024(%[base],%[o2]), %[v0], %[v0]\n\t"
+            "vpxor 5120(%[base],%[o3]), %[v1], %[v1]\n\t"
+            "vpxor 1056(%[base],%[o2]), %[v2], %[v2]\n\t"
+            "vpxor 5152(%[base],%[o3]), %[v3], %[v3]\n\t"
+            "vpxor 2048(%[base],%[o4]), %[v0], %[v0]\n\t"
+            "vpxor 6144(%[base],%[o5]), %[v1], %[v1]\n\t"
+            "vpxor 2080(%[base],%[o4]), %[v2], %[v2]\n\t"
+            "vpxor 6176(%[base],%[o5]), %[v3], %[v3]\n\t"
+            "vpxor 3072(%[base],%[o6]), %[v0], %[v0]\n\t"
+            "vpxor 7168(%[base],%[u]), %[v1], %[v1]\n\t"
+            "vpxor 3104(%[base],%[o6]), %[v2], %[v2]\n\t"
+            "vpxor 7200(%[base],%[u]), %[v3], %[v3]\n\t"
+            "xor %[pre], %[acc]\n\t"
+            : [u] "+&r"(u), [acc] "=&r"(acc), [o0] "=&r"(o0), [o1] "=&r"(o1), [o2] "=&r"(o2), [o3] "=&r"(o3),
+              [o4] "=&r"(o4), [o5] "=&r"(o5), [o6] "=&r"(o6), [v0] "=&x"(v0), [v1] "=&x"(v1), [v2] "=&x"(v2),
+              [v3] "=&x"(v3), [pre] "+&r"(pre)
+            : [base] "r"(base)
+            : "cc", "memory");
+        down4(r0, r1);
+        r0 = _mm256_xor_si256(r0, _mm256_xor_si256(v0, v1));
+        r1 = _mm256_xor_si256(r1, _mm256_xor_si256(v2, v3));
+        u = acc;
+        hiPrev = static_cast<uint32_t>(acc >> 32);
+        cellsPrev = cellsNow;
+    }
+    __m256i s0 = _mm256_setzero_si256(), s1 = _mm256_setzero_si256();
+    for (int j = 0; j < 8; ++j) {
+        const int sh = 4 * j - 6;
+        const uint64_t off = (sh >= 0 ? u >> sh : u << -sh) & 0x3C0u;
+        const char *row = base + (j % 2) * 4096 + (j / 2) * 1024 + off;
+        s0 = _mm256_xor_si256(s0, _mm256_load_si256(reinterpret_cast<const __m256i *>(row)));
+        s1 = _mm256_xor_si256(s1, _mm256_load_si256(reinterpret_cast<const __m256i *>(row + 32)));
+    }
+    down4(r0, r1);
+    reg[0] = _mm256_xor_si256(r0, s0);
+    reg[1] = _mm256_xor_si256(r1, s1);
+}
+
 template <int W, int B>
 void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const uint8_t *msg, int32_t k,
                   uint8_t *parity) {
@@ -229,6 +323,10 @@ void parityKernel(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, cons
         // lo[s] at 512 s, hi[s] at 2048 + 512 s.
         reg[0] = blockLoopSplitChain<32, 0, 2048, 512, 2560, 1024, 3072, 1536, 3584>(
             reinterpret_cast<const char *>(&rows), msg, k);
+        i = k;
+    }
+    if constexpr (W == 2 && B == 4) {
+        blockLoopSplitChain2(reinterpret_cast<const char *>(&rows), msg, k, reg);
         i = k;
     }
     // Leading bytes one at a time, so that the rest comes in whole blocks.
@@ -462,7 +560,7 @@ void rsParity(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, const ui
     if (k < kShortParityMessage && t <= 32) return rsParityScalar(f, gen, t, msg, k, parity);
     // Rows take B * W KiB (2.5 KiB for t <= 16): at most 8 KiB of stack for
     // every t. Their set-up is bound by the stores, so it costs what their
-    // size does. Up to t = 32, four bytes a block with the chain in general
+    // size does. Up to t = 64, four bytes a block with the chain in general
     // registers: eight a block would halve the blocks but double the rows,
     // and the chain of a block grows with its loads (two per byte on it).
     if (t <= 8) return parityKernel8(f, gen, t, msg, k, parity);

@@ -50,13 +50,17 @@ void checkPairs(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const u
     const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
     alignas(32) uint8_t start[32] = {};
     alignas(32) uint8_t step[32] = {};
+    const uint32_t N = lt.N;
     for (int32_t l = 0; l < c; ++l) {
         const uint32_t j = list[l];
         const uint32_t ly = lt.lg[values[l]];
-        // Y r_0^j and Y r_1^j = Y r_0^j alpha^j; Y = 0 stays 0 (its log is the zero log).
-        start[l] = lt.ex[ly + foldModOrder(m0 * j, f->m)];
-        start[16 + l] = lt.ex[ly + foldModOrder(m0 * j + j, f->m)];
-        step[l] = step[16 + l] = lt.ex[foldModOrder(2 * j, f->m)];
+        // Y r_0^j and Y r_1^j = Y r_0^j alpha^j; Y = 0 stays 0 (its log is
+        // the zero log). j < N, so one subtraction reduces e0 + j and 2 j.
+        const uint32_t e0 = m0 == 0 ? 0u : foldModOrder(m0 * j, f->m);
+        const uint32_t e1 = e0 + j >= N ? e0 + j - N : e0 + j;
+        start[l] = lt.ex[ly + e0];
+        start[16 + l] = lt.ex[ly + e1];
+        step[l] = step[16 + l] = lt.ex[2 * j >= N ? 2 * j - N : 2 * j];
     }
     __m256i kb[8];
     basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);

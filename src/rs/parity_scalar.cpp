@@ -6,8 +6,9 @@
 // is the register's first cell after this step's row reads. Four message
 // bytes at a time break that chain: with r the remainder so far and
 // b_0 ... b_3 the next bytes, (r x^4 + x^t (b_0 x^3 + ... + b_3)) mod g is r's
-// lower cells moved up four places plus u_c * (x^(t+3-c) mod g) for
-// u_c = b_c + r's cell c, four products that do not depend on each other.
+// lower terms raised four powers (its cells moved down four) plus
+// u_c * (x^(t+3-c) mod g) for u_c = b_c + r's cell c: four products that do
+// not depend on each other.
 // That needs rows for four vectors instead of one, which pays once the
 // message is long enough for the register's width (kBlockParityMessage).
 #include <bit>
@@ -23,9 +24,10 @@ namespace {
 
 // The register runs four bytes at a time for at most kBlockParityWords
 // words (64 cells: the four tables take 8 KiB) and messages of at least
-// kBlockParityMessage[words - 1] bytes, byte by byte otherwise. Measured
-// break-even points: the tables cost about as much as 20 to 50 steps of the
-// byte-by-byte register, which is slowest per step from five words up.
+// kBlockParityMessage[words - 1] bytes, byte by byte otherwise: measured
+// break-even lengths, where the four tables' set-up is paid back. They are
+// lower from five words up, where the byte-by-byte register runs with its
+// width unknown at compile time.
 constexpr int32_t kBlockParityWords = 8;
 constexpr int32_t kBlockParityMessage[kBlockParityWords] = {48, 48, 96, 128, 80, 80, 96, 96};
 

@@ -35,9 +35,9 @@ inline uint64_t transpose8(uint64_t x) {
 // vector Y needs no per-lane work at all: plane c of V * Y is the sum over
 // b of (plane b of V) AND (plane c of Y x^b). Rotating a word of V by whole
 // slots lines each of its planes up under every output slot in turn, so
-// the product is PL rotations and 2 W operations per word of V: for 32
-// lanes of GF(256), 68 instructions where eight byte lanes a word, one
-// spread mask per bit, took 160.
+// the product is PL - 1 rotations and PL * W ANDs and XORs per word of V:
+// for 32 lanes of GF(256) about 100 instructions, where eight byte lanes a
+// word with one spread mask per bit and word took about 190.
 template <int M, int L>
 struct Sliced {
     static constexpr int PL = 64 / L;

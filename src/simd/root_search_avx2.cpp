@@ -99,7 +99,21 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
                          : NibbleTable{_mm256_permute2x128_si256(pairs[p].lo, pairs[p].lo, 0x11),
                                        _mm256_permute2x128_si256(pairs[p].hi, pairs[p].hi, 0x11)};
     };
-    for (int g = 0; g * 32 < live; ++g) {
+    if (live <= 16) {
+        // Steps and constants of at most 16 terms share one set of tables:
+        // the steps in the low lanes, the constants in the high ones.
+        alignas(32) uint8_t both[32];
+        std::memcpy(both, steps[0], 16);
+        std::memcpy(both + 16, coefs[0], 16);
+        NibbleTable pairs[16];
+        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(both)), pairs);
+        for (int32_t i = 0; i < live; ++i) {
+            tables[i] = own(pairs, i, 0);
+            __m256i *term = reinterpret_cast<__m256i *>(terms[i]);
+            _mm256_store_si256(term, mulNibble(_mm256_load_si256(term), own(pairs, i, 1)));
+        }
+    }
+    for (int g = 0; live > 16 && g * 32 < live; ++g) {
         NibbleTable pairs[16];
         NibbleTable cPairs[16];
         constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(steps[g])), pairs);

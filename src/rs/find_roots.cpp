@@ -1,5 +1,6 @@
 // Root search of a locator and its formal derivative.
 #include <cstdint>
+#include <cstring>
 
 #include "rs/log_tables.h"
 #include "rs/rs_kernels.h"
@@ -172,8 +173,21 @@ void rsDerivative(Poly *L) {
         return;
     }
     uint8_t *c = L->coeffs;
-    // d/dx x^(t+1) = (t+1) x^t, and t+1 vanishes in characteristic 2 when even.
-    for (int32_t t = 0; t < d; ++t) c[t] = (t & 1) == 0 ? c[t + 1] : 0;
+    // d/dx x^(t+1) = (t+1) x^t, and t+1 vanishes in characteristic 2 when even:
+    // slot t takes slot t+1 at even t and 0 at odd t. Eight slots a step as
+    // one word (each word read before the step writes below it), the mask
+    // laid out in memory so that byte order does not matter.
+    static constexpr uint8_t kEvenSlots[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+    uint64_t mask;
+    std::memcpy(&mask, kEvenSlots, 8);
+    int32_t t = 0;
+    for (; t + 8 <= d; t += 8) {
+        uint64_t w;
+        std::memcpy(&w, c + t + 1, 8);
+        w &= mask;
+        std::memcpy(c + t, &w, 8);
+    }
+    for (; t < d; ++t) c[t] = (t & 1) == 0 ? c[t + 1] : 0;
     L->degree = d - 1;
     normalizeDegree(L);
 }

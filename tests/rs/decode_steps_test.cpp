@@ -38,6 +38,12 @@ TEST(RsSteps, DerivativeKeepsOddPowersOnly) {
         {{1, 7, 9, 0, 4}, {7}},        // x^3 absent, x^4 vanishes: normalised to degree 0
         {{42}, {0}},                   // constant -> zero polynomial
         {{0, 0, 3, 6, 2, 8}, {0, 0, 6, 0, 8}},
+        // Long enough for whole words of slots and a tail: 1 + 2x + ... + 21x^20
+        // -> 2 + 4x^2 + ... + 20x^18 (the x^19 slot vanishes).
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21},
+         {2, 0, 4, 0, 6, 0, 8, 0, 10, 0, 12, 0, 14, 0, 16, 0, 18, 0, 20}},
+        {{5, 1, 0, 3, 0, 7, 0, 9, 0, 2, 0, 4, 0, 6, 0, 8, 0, 1},
+         {1, 0, 3, 0, 7, 0, 9, 0, 2, 0, 4, 0, 6, 0, 8, 0, 1}},
     };
     for (const auto &c : cases) {
         std::vector<uint8_t> slots = c.in;

@@ -523,19 +523,26 @@ void parityKernel8(const NepsGFContext_8u *f, const uint8_t *gen, int32_t t, con
             gHi[e] = _mm_xor_si128(gHi[e ^ low], _mm256_castsi256_si128(basis[4 + b]));
         }
     }
-    __m128i Q[B];
-    Q[B - 1] = g;
+    // The seven steps are in series: in general registers each is a 4-cycle
+    // load and two XORs, where the vector form waited on a move to a general
+    // register and a reload every step.
+    uint64_t gl[16], gh[16];
+    for (int e = 0; e < 16; ++e) {
+        gl[e] = static_cast<uint64_t>(_mm_cvtsi128_si64(gLo[e]));
+        gh[e] = static_cast<uint64_t>(_mm_cvtsi128_si64(gHi[e]));
+    }
+    uint64_t Q[B];
+    Q[B - 1] = static_cast<uint64_t>(_mm_cvtsi128_si64(g));
     for (int s = B - 1; s > 0; --s) {
-        const uint32_t head = static_cast<uint32_t>(_mm_cvtsi128_si32(Q[s])) & 0xFFu;
-        Q[s - 1] = _mm_xor_si128(_mm_srli_si128(Q[s], 1), _mm_xor_si128(gLo[head & 15u], gHi[head >> 4]));
+        const uint64_t head = Q[s] & 0xFFu;
+        Q[s - 1] = (Q[s] >> 8) ^ gl[head & 15u] ^ gh[head >> 4];
     }
     alignas(32) Rows8 rows;
     const TimesX timesX(f);
-    for (int part = 0; part < 2; ++part) {
-        const __m128i lo2 = _mm_unpacklo_epi64(Q[4 * part], Q[4 * part + 1]);
-        const __m128i hi2 = _mm_unpacklo_epi64(Q[4 * part + 2], Q[4 * part + 3]);
-        rows.build(timesX, part, _mm256_set_m128i(hi2, lo2));
-    }
+    for (int part = 0; part < 2; ++part)
+        rows.build(timesX, part,
+                   _mm256_set_epi64x(static_cast<int64_t>(Q[4 * part + 3]), static_cast<int64_t>(Q[4 * part + 2]),
+                                     static_cast<int64_t>(Q[4 * part + 1]), static_cast<int64_t>(Q[4 * part])));
 
     // A short first block takes zeros in front.
     const int32_t lead = k % B != 0 ? k % B : B;

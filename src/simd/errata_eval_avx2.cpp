@@ -68,12 +68,81 @@ void evalAll(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega
     }
 }
 
+// Coefficients lo and hi of P (0 past its degree) in the low and high lanes.
+inline __m256i splatPair(const uint8_t *P, int32_t deg, int32_t lo, int32_t hi) {
+    const uint8_t a = lo <= deg ? P[lo] : 0;
+    const uint8_t b = hi <= deg ? P[hi] : 0;
+    return _mm256_set_m128i(_mm_set1_epi8(static_cast<char>(b)), _mm_set1_epi8(static_cast<char>(a)));
+}
+
+// P(X) = Pe(X^2) + X Po(X^2) for 16 points given in both halves: Horner on
+// Pe in the low lanes and Po in the high ones at once, over the coefficients
+// at stride 2 * step from start (start and start + step in each pair), in
+// the square whose basis is kSq; kx is the basis of X itself. Low lanes of
+// the result hold P(X).
+template <int M>
+inline __m256i hornerPairs(const uint8_t *P, int32_t deg, int32_t step, const __m256i *kSq, const __m256i *kx) {
+    const int32_t top = deg / (2 * step);
+    __m256i v = splatPair(P, deg, 2 * step * top, 2 * step * top + step);
+    for (int32_t s = top - 1; s >= 0; --s)
+        v = _mm256_xor_si256(mulLanes<M>(v, kSq), splatPair(P, deg, 2 * step * s, 2 * step * s + step));
+    const __m256i odd = mulLanes<M>(v, kx);
+    return _mm256_xor_si256(v, _mm256_permute2x128_si256(odd, odd, 0x01));
+}
+
+// At most 16 points: every lane-wise product serves two coefficients.
+template <int M>
+void evalHalves(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
+                const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den) {
+    const uint32_t N = lt.N;
+    const uint8_t *P = D->coeffs;
+    const int32_t dD = D->degree;
+    bool evenD = true;
+    for (int32_t t = 1; t <= dD; t += 2) evenD = evenD && P[t] == 0;
+    alignas(32) uint8_t x[32] = {};
+    for (int32_t i = 0; i < c; ++i) {
+        const uint32_t j = list[i];
+        x[i] = x[16 + i] = lt.ex[j == 0 ? 0 : N - j];
+    }
+    const __m256i xv = _mm256_load_si256(reinterpret_cast<const __m256i *>(x));
+    __m256i kx[8];
+    basisTimesXFast(f, xv, kx);
+    __m256i kx2[8];
+    basisTimesXFast(f, mulLanes<M>(xv, kx), kx2);
+    alignas(32) uint8_t vo[32];
+    alignas(32) uint8_t vd[32];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(vo), hornerPairs<M>(Omega->coeffs, Omega->degree, 1, kx2, kx));
+    if (evenD) {
+        // D(X) = E(X^2) with E's coefficients D_0, D_2, ...: pairs in X^4.
+        __m256i kx4[8];
+        basisTimesXFast(f, mulLanes<M>(kx2[0], kx2), kx4);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(vd), hornerPairs<M>(P, dD, 2, kx4, kx2));
+    } else {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(vd), hornerPairs<M>(P, dD, 1, kx2, kx));
+    }
+    std::memcpy(num, vo, static_cast<size_t>(c));
+    std::memcpy(den, vd, static_cast<size_t>(c));
+}
+
 }  // namespace
 
 void rsEvalErrata(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega, const Poly *D,
                   const uint8_t *list, int32_t c, uint8_t *num, uint8_t *den) {
     if (c < kScalarPoints) {
         rsEvalErrataScalar(f, lt, Omega, D, list, c, num, den);
+        return;
+    }
+    if (c <= 16) {
+        switch (f->m) {
+        case 1: evalHalves<1>(f, lt, Omega, D, list, c, num, den); break;
+        case 2: evalHalves<2>(f, lt, Omega, D, list, c, num, den); break;
+        case 3: evalHalves<3>(f, lt, Omega, D, list, c, num, den); break;
+        case 4: evalHalves<4>(f, lt, Omega, D, list, c, num, den); break;
+        case 5: evalHalves<5>(f, lt, Omega, D, list, c, num, den); break;
+        case 6: evalHalves<6>(f, lt, Omega, D, list, c, num, den); break;
+        case 7: evalHalves<7>(f, lt, Omega, D, list, c, num, den); break;
+        default: evalHalves<8>(f, lt, Omega, D, list, c, num, den); break;
+        }
         return;
     }
     switch (f->m) {

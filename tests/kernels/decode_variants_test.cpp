@@ -52,7 +52,7 @@ uint32_t hornerSlow(const std::vector<uint8_t> &p, int degree, uint32_t x, const
 TEST(DecodeVariants, ErrataEvaluationMatchesHorner) {
     const FieldCase fields[] = {{2, 0x7, 2},   {3, 0xB, 2},   {4, 0x13, 2},  {4, 0x1F, 3},  {5, 0x25, 2},
                                 {6, 0x43, 2},  {7, 0x89, 2},  {8, 0x11D, 2}, {8, 0x11B, 3}};
-    const int counts[] = {1, 3, 4, 5, 31, 32, 33, 64, 200};
+    const int counts[] = {1, 3, 4, 5, 15, 16, 17, 31, 32, 33, 64, 200};
     std::mt19937 rng(6);
     for (const FieldCase &fc : fields) {
         TestField tf;
@@ -73,7 +73,9 @@ TEST(DecodeVariants, ErrataEvaluationMatchesHorner) {
             if (c > N) continue;
             // Shapes: (Omega degree, D degree, D even only, Omega zero).
             const int shapes[][4] = {{0, 0, 1, 1}, {0, 0, 1, 0}, {1, 0, 1, 0}, {16, 16, 1, 0},
-                                     {32, 31, 1, 0}, {33, 32, 0, 0}, {40, 7, 0, 0}, {5, 30, 1, 0}};
+                                     {32, 31, 1, 0}, {33, 32, 0, 0}, {40, 7, 0, 0}, {5, 30, 1, 0},
+                                     // Odd and even degrees, D even with a top at 2 mod 4.
+                                     {17, 14, 1, 0}, {15, 18, 1, 0}, {2, 3, 0, 0}, {1, 2, 1, 0}};
             for (const auto &sh : shapes) {
                 std::vector<uint8_t> os(64, 0), ds(64, 0);
                 for (int t = 0; t <= sh[0]; ++t) os[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % q);

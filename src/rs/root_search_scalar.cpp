@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "rs/row_tables.h"
 #include "rs/rs_kernels.h"
 
 namespace nepdi {
@@ -18,6 +19,58 @@ namespace nepdi {
 namespace {
 
 constexpr int32_t kPoints = 8;
+// Searches over at least this many points go by row tables.
+constexpr int32_t kRowPoints = 64;
+
+// Eight points at a time by row tables: at the points alpha^(k+b), b < 8,
+// term t is c_t * W_t with c_t = L_t alpha^(t k) one field element and
+// W_t = (alpha^(t b))_b a vector fixed for the search, so with nibble rows of
+// W_t a term costs two row reads for all eight points, c_t carried from
+// block to block as its logarithm. Term by term over all blocks, the blocks'
+// sums in memory: a term's rows, exponent and step stay in registers for its
+// whole pass, and its rows are built just before it.
+int32_t searchByRows(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int32_t k0, uint8_t *list) {
+    const uint32_t N = static_cast<uint32_t>(f->q - 1);
+    const uint8_t *logT = f->logTable;
+    const uint8_t *expT = f->expTable;
+    const int32_t blocks = (static_cast<int32_t>(N) - k0) / kPoints + 1;
+    uint64_t sums[32];
+    for (int32_t a = 0; a < blocks; ++a) sums[a] = 0x0101010101010101ull * L[0];
+    for (int32_t t = 1; t <= d; ++t) {
+        if (L[t] == 0) continue;
+        const uint32_t s = static_cast<uint32_t>(t) % N;
+        uint64_t w = 0;
+        for (uint32_t b = 0, e = 0; b < kPoints; ++b) {
+            w |= static_cast<uint64_t>(expT[e]) << (8 * b);
+            e += s;
+            e = e >= N ? e - N : e;
+        }
+        uint64_t r[32];
+        wordRows(w, f->m, f->fieldPoly, r);
+        const uint32_t stride = (kPoints * s) % N;
+        uint32_t e = (logT[L[t]] + s * static_cast<uint32_t>(k0)) % N;
+        for (int32_t a = 0; a < blocks; ++a) {
+            const uint32_t c = expT[e];
+            sums[a] ^= r[c & 15u] ^ r[16u + (c >> 4)];
+            e += stride;
+            e = e >= N ? e - N : e;
+        }
+    }
+    // Points in order; a block with no zero byte (the usual case) is passed
+    // over by one word test.
+    const uint64_t ones = 0x0101010101010101ull;
+    int32_t found = 0;
+    for (int32_t a = 0; a < blocks && found < d; ++a) {
+        const uint64_t v = sums[a];
+        if (((v - ones) & ~v & (ones << 7)) == 0) continue;
+        for (int32_t b = 0; b < kPoints && found < d; ++b) {
+            const int32_t k = k0 + kPoints * a + b;
+            if (k <= static_cast<int32_t>(N) && ((v >> (8 * b)) & 0xFFu) == 0)
+                list[found++] = static_cast<uint8_t>(static_cast<int32_t>(N) - k);
+        }
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -29,6 +82,8 @@ int32_t rsRootSearchScalar(const NepsGFContext_8u *f, const uint8_t *L, int32_t 
     // x = alpha^k is the inverse of the locator value alpha^j, j = q-1-k;
     // below k0 every j is n or more and nothing would be recorded.
     const int32_t k0 = q - n > 1 ? q - n : 1;
+    // A term's rows cost about what eight blocks of its row reads do.
+    if (static_cast<int32_t>(N) - k0 + 1 >= kRowPoints) return searchByRows(f, L, d, k0, list);
     // ex[i] = alpha^(i mod N) for i < 8N: e < N and s < N keep e + 7s inside.
     uint8_t ex[kPoints * 255];
     for (int32_t c = 0; c < kPoints; ++c) std::memcpy(ex + c * N, f->expTable, N);

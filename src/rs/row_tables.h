@@ -33,6 +33,27 @@ inline void nibbleSums(const uint64_t *b, uint64_t *out) {
         for (int l = 0; l < 4; ++l) out[4 * h + l] = high[h] ^ low[l];
 }
 
+// rows[e] = e * v and rows[16 + e] = 16e * v for one word v of eight lanes,
+// with the field size fixed at compile time for GF(256) (no variable shifts
+// in the x steps).
+template <int M>
+inline void wordRowsOf(uint64_t v, uint32_t fieldPoly, uint64_t *rows) {
+    uint64_t basis[8] = {};
+    basis[0] = v;
+    for (int b = 1; b < M; ++b) basis[b] = lanesTimesX(basis[b - 1], M, fieldPoly);
+    nibbleSums(basis, rows);
+    nibbleSums(basis + 4, rows + 16);
+}
+
+inline void wordRows(uint64_t v, int32_t m, uint32_t fieldPoly, uint64_t *rows) {
+    if (m == 8) return wordRowsOf<8>(v, fieldPoly, rows);
+    uint64_t basis[8];
+    basis[0] = v;
+    for (int b = 1; b < 8; ++b) basis[b] = lanesTimesX(basis[b - 1], m, fieldPoly) & (b < m ? ~0ull : 0);
+    nibbleSums(basis, rows);
+    nibbleSums(basis + 4, rows + 16);
+}
+
 template <int MaxWords>
 class RowTable {
 public:

@@ -422,3 +422,43 @@ TEST(KernelVariants, ScalarParityAroundItsFourByteBlockCutoffs) {
         }
     }
 }
+
+TEST(KernelVariants, ScalarRootSearchAroundItsRowTableCutoff) {
+    // The scalar search takes searches over 64 points or more eight points a
+    // block by row tables, shorter ones point by point. Words of 63, 64 and
+    // 65 positions and longer ones ending anywhere in a block, with locators
+    // whose roots lie inside, outside and on the edge of the word.
+    std::mt19937 rng(505);
+    for (const FieldCase &fc : kFields) {
+        if (fc.m < 7) continue;
+        Field f(fc);
+        const int N = f.q() - 1;
+        for (int n : {63, 64, 65, 71, 72, 73, N - 1, N}) {
+            for (int d : {1, 3, 8, 17, 33}) {
+                // Roots at d distinct powers, the first at n - 1 (the last
+                // position recorded) and the second at n (the first skipped).
+                std::vector<int> powers(static_cast<size_t>(N));
+                for (int j = 0; j < N; ++j) powers[static_cast<size_t>(j)] = j;
+                std::shuffle(powers.begin(), powers.end(), rng);
+                std::swap(*std::find(powers.begin(), powers.end(), n - 1), powers[0]);
+                if (n < N) std::swap(*std::find(powers.begin(), powers.end(), n), powers[1]);
+                std::vector<uint8_t> L{1};
+                for (int i = 0; i < d; ++i) {
+                    const uint8_t X = f.pow(2, powers[static_cast<size_t>(i)]);
+                    std::vector<uint8_t> next(L.size() + 1, 0);
+                    for (size_t j = 0; j < L.size(); ++j) {
+                        next[j] ^= L[j];
+                        next[j + 1] ^= f.mul(L[j], X);
+                    }
+                    L = next;
+                }
+                const std::vector<uint8_t> want = referenceRoots(f, L, n);
+                std::vector<uint8_t> list(static_cast<size_t>(d) + 1, 0xC3);
+                const int32_t found = nepdi::rsRootSearchScalar(f.get(), L.data(), d, n, list.data());
+                ASSERT_EQ(std::vector<uint8_t>(list.begin(), list.begin() + found), want)
+                    << where("scalar", fc) << " n=" << n << " d=" << d;
+                ASSERT_EQ(list[static_cast<size_t>(d)], 0xC3) << "wrote more than d positions";
+            }
+        }
+    }
+}

@@ -1,4 +1,4 @@
-// The Berlekamp-Massey iteration with AVX2, for codes with 17 <= n-k <= 62
+// The Berlekamp-Massey iteration with AVX2, for codes with 16 <= n-k <= 62
 // (two vectors hold every polynomial it touches); others take the scalar
 // form. The same steps as the scalar form, computed 32 coefficients at a time:
 // - products of two polynomials' coefficients (the discrepancies, and the
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t kMaxParity = 62;
 // Below this the per-decode basis rows cost more than the scalar iteration.
-constexpr int32_t kMinParity = 17;
+constexpr int32_t kMinParity = 16;
 constexpr int32_t kWidth = 64;
 // Slots of one basis row: n-k moves down plus the two vectors.
 constexpr int32_t kRow = 128;

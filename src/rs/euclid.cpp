@@ -33,12 +33,16 @@ void rsEuclidDivideScalar(const GfLogTables &lt, const Poly *a, const Poly *b, i
     // The window holds the running partial remainder, its top slot the
     // coefficient to cancel next.
     std::memcpy(W, A + n - d + 1, static_cast<size_t>(d));
+    // The quotient coefficient's log straight from the top slot's, the zero
+    // log kept: one lookup on the step's chain instead of three.
+    const uint32_t N = lt.N;
     for (int32_t i = n; i >= d; --i) {
-        const uint8_t t = lt.ex[lt.lg[W[d - 1]] + invLead];
-        const uint32_t ltq = lt.lg[t];
+        const uint32_t lTop = lt.lg[W[d - 1]];
+        const uint32_t sum = lTop + invLead;
+        const uint32_t ltq = lTop == lt.Z ? lTop : sum >= N ? sum - N : sum;
         for (int32_t k = d - 1; k >= 1; --k) W[k] = static_cast<uint8_t>(W[k - 1] ^ lt.ex[ltq + lb[k]]);
         W[0] = static_cast<uint8_t>(A[i - d] ^ lt.ex[ltq + lb[0]]);
-        Q[i - d] = t;
+        Q[i - d] = lt.ex[ltq];
     }
     rem->degree = d - 1;
     normalizeDegree(rem);

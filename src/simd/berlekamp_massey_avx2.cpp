@@ -23,8 +23,9 @@ namespace nepdi::avx2 {
 namespace {
 
 constexpr int32_t kMaxParity = 62;
-// Below this the per-decode basis rows cost more than the scalar iteration.
-constexpr int32_t kMinParity = 16;
+// Below this the per-decode basis rows cost more than the scalar iteration
+// (at n-k = 16 the vector form runs fewer instructions but takes longer).
+constexpr int32_t kMinParity = 17;
 constexpr int32_t kWidth = 64;
 // Slots of one basis row: n-k moves down plus the two vectors.
 constexpr int32_t kRow = 128;

@@ -9,11 +9,26 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nepdi.h"
 
 namespace nepdi_bench {
+
+// RegisterBenchmark with one more statistic over repetitions: the fastest
+// run. A shared machine only ever slows a run down, so with
+// --benchmark_repetitions (and random interleaving) the minimum is the
+// figure least disturbed by other load; the table prefers it.
+template <class... Args>
+benchmark::internal::Benchmark *registerTimed(const std::string &name, Args &&...args) {
+    return benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) {
+            double m = v.empty() ? 0.0 : v[0];
+            for (double x : v) m = x < m ? x : m;
+            return m;
+        });
+}
 
 // Set by any benchmark whose result was wrong; main() then exits nonzero.
 void markFailed(benchmark::State &state, const std::string &why);

@@ -117,20 +117,20 @@ void benchFieldInit(benchmark::State &state) {
 }  // namespace
 
 void registerFieldPolyBenchmarks() {
-    benchmark::RegisterBenchmark("op/GF(256) add", benchElementOp, nepsGFAdd_8u);
-    benchmark::RegisterBenchmark("op/GF(256) mul", benchElementOp, nepsGFMul_8u);
-    benchmark::RegisterBenchmark("op/GF(256) div", benchElementOp, nepsGFDiv_8u);
-    benchmark::RegisterBenchmark("op/GF(256) inv", benchElementOp, invOp);
-    benchmark::RegisterBenchmark("op/GF(256) pow", benchElementOp, powOp);
-    benchmark::RegisterBenchmark("op/GF(256) log", benchElementOp, logOp);
-    benchmark::RegisterBenchmark("op/poly product, degree 32 x 32", benchPoly, PolyOp::mul);
-    benchmark::RegisterBenchmark("op/poly division, degree 64 by 32", benchPoly, PolyOp::div);
-    benchmark::RegisterBenchmark("op/poly gcd, degree 32 and 32", benchPoly, PolyOp::gcd);
-    benchmark::RegisterBenchmark("op/irreducibility, x^8+x^4+x^3+x^2+1", benchPolyTest, 0x11Du, 8, false);
-    benchmark::RegisterBenchmark("op/primitivity, x^8+x^4+x^3+x^2+1", benchPolyTest, 0x11Du, 8, true);
-    benchmark::RegisterBenchmark("op/irreducibility, x^16+x^14+x^13+x^11+1", benchPolyTest, 0x16801u, 16, false);
-    benchmark::RegisterBenchmark("op/primitivity, x^16+x^14+x^13+x^11+1", benchPolyTest, 0x16801u, 16, true);
-    benchmark::RegisterBenchmark("op/field construction, GF(256)", benchFieldInit);
+    registerTimed("op/GF(256) add", benchElementOp, nepsGFAdd_8u);
+    registerTimed("op/GF(256) mul", benchElementOp, nepsGFMul_8u);
+    registerTimed("op/GF(256) div", benchElementOp, nepsGFDiv_8u);
+    registerTimed("op/GF(256) inv", benchElementOp, invOp);
+    registerTimed("op/GF(256) pow", benchElementOp, powOp);
+    registerTimed("op/GF(256) log", benchElementOp, logOp);
+    registerTimed("op/poly product, degree 32 x 32", benchPoly, PolyOp::mul);
+    registerTimed("op/poly division, degree 64 by 32", benchPoly, PolyOp::div);
+    registerTimed("op/poly gcd, degree 32 and 32", benchPoly, PolyOp::gcd);
+    registerTimed("op/irreducibility, x^8+x^4+x^3+x^2+1", benchPolyTest, 0x11Du, 8, false);
+    registerTimed("op/primitivity, x^8+x^4+x^3+x^2+1", benchPolyTest, 0x11Du, 8, true);
+    registerTimed("op/irreducibility, x^16+x^14+x^13+x^11+1", benchPolyTest, 0x16801u, 16, false);
+    registerTimed("op/primitivity, x^16+x^14+x^13+x^11+1", benchPolyTest, 0x16801u, 16, true);
+    registerTimed("op/field construction, GF(256)", benchFieldInit);
 }
 
 }  // namespace nepdi_bench

@@ -121,25 +121,23 @@ void benchRootSearch(benchmark::State &state, RootFn fn, int d) {
 void registerKernelBenchmarks() {
     for (const Shape &sh : kShapes) {
         const std::string name = std::string("kernel/parity ") + sh.name;
-        benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchParity, nepdi::rsParityScalar, sh);
-        benchmark::RegisterBenchmark((name + "@selected").c_str(), benchParity, nepdi::rsParity, sh);
+        registerTimed(name + "@scalar", benchParity, nepdi::rsParityScalar, sh);
+        registerTimed(name + "@selected", benchParity, nepdi::rsParity, sh);
     }
     for (const Shape &sh : kShapes) {
         const std::string name = std::string("kernel/syndromes ") + sh.name;
-        benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchSyndromes, nepdi::rsSyndromeValuesScalar, sh);
-        benchmark::RegisterBenchmark((name + "@selected").c_str(), benchSyndromes, nepdi::rsSyndromeValues, sh);
+        registerTimed(name + "@scalar", benchSyndromes, nepdi::rsSyndromeValuesScalar, sh);
+        registerTimed(name + "@selected", benchSyndromes, nepdi::rsSyndromeValues, sh);
     }
     for (const Shape &sh : kShapes) {
         const std::string name = std::string("kernel/syndromes, code-word order ") + sh.name;
-        benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchWordSyndromes, nepdi::rsWordSyndromeValuesScalar,
-                                     sh);
-        benchmark::RegisterBenchmark((name + "@selected").c_str(), benchWordSyndromes, nepdi::rsWordSyndromeValues,
-                                     sh);
+        registerTimed(name + "@scalar", benchWordSyndromes, nepdi::rsWordSyndromeValuesScalar, sh);
+        registerTimed(name + "@selected", benchWordSyndromes, nepdi::rsWordSyndromeValues, sh);
     }
     for (int d : {16, 32}) {
         const std::string name = "kernel/root search, degree " + std::to_string(d);
-        benchmark::RegisterBenchmark((name + "@scalar").c_str(), benchRootSearch, nepdi::rsRootSearchScalar, d);
-        benchmark::RegisterBenchmark((name + "@selected").c_str(), benchRootSearch, nepdi::rsRootSearch, d);
+        registerTimed(name + "@scalar", benchRootSearch, nepdi::rsRootSearchScalar, d);
+        registerTimed(name + "@selected", benchRootSearch, nepdi::rsRootSearch, d);
     }
 }
 

@@ -12,9 +12,20 @@ def load(path):
     with open(path) as f:
         data = json.load(f)
     rows = OrderedDict()
-    for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+    # With repetitions a benchmark's fastest run stands for it (the "min"
+    # statistic; the median where an older run has none); single runs as they are.
+    rank = {}
+    # Registration order, also when repetitions ran randomly interleaved.
+    benchmarks = sorted(data["benchmarks"], key=lambda b: b.get("family_index", 0))
+    for b in benchmarks:
+        kind = b.get("aggregate_name", "") if b.get("run_type") == "aggregate" else "run"
+        if kind not in ("run", "median", "min"):
             continue
+        level = {"run": 0, "median": 1, "min": 2}[kind]
+        key = b.get("run_name", b["name"])
+        if rank.get(key, -1) > level:
+            continue
+        rank[key] = level
         if "error_occurred" in b and b["error_occurred"]:
             raise SystemExit(f"benchmark failed: {b['name']}")
         name = b.get("run_name", b["name"])

@@ -124,13 +124,13 @@ void registerCodecBenchmarks() {
     };
     for (const Row &r : rows) {
         const std::string base = "rs/encode " + codeName(r.code);
-        benchmark::RegisterBenchmark((base + "@libfec").c_str(), benchEncode, r.code, true);
-        benchmark::RegisterBenchmark((base + "@nepdi").c_str(), benchEncode, r.code, false);
+        registerTimed(base + "@libfec", benchEncode, r.code, true);
+        registerTimed(base + "@nepdi", benchEncode, r.code, false);
         for (const Damage &d : r.damages) {
             const std::string name = "rs/decode " + codeName(r.code) + ", " + damageName(d);
-            benchmark::RegisterBenchmark((name + "@libfec").c_str(), benchDecode, r.code, d, Impl::libfec);
-            benchmark::RegisterBenchmark((name + "@BM").c_str(), benchDecode, r.code, d, Impl::nepdiBM);
-            benchmark::RegisterBenchmark((name + "@EE").c_str(), benchDecode, r.code, d, Impl::nepdiEE);
+            registerTimed(name + "@libfec", benchDecode, r.code, d, Impl::libfec);
+            registerTimed(name + "@BM", benchDecode, r.code, d, Impl::nepdiBM);
+            registerTimed(name + "@EE", benchDecode, r.code, d, Impl::nepdiEE);
         }
     }
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gf/gf_arith.h"
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
 #include "simd/basis_avx2.h"
@@ -20,100 +19,170 @@ namespace {
 // Below this many corrections the scalar check is cheaper than the lane set-up.
 constexpr int32_t kScalarCorrections = 4;
 
-inline uint8_t xorBytes(__m256i v) {
-    __m128i x = _mm_xor_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 1));
-    return static_cast<uint8_t>(_mm_cvtsi128_si32(x));
+// m0 j modulo N for m0, j < N = 2^m - 1: below 2^(2m), so one fold leaves
+// at most 2N - 1 and one subtraction the rest (no loop, no branch).
+inline uint32_t productModOrder(uint32_t m0, uint32_t j, int32_t m, uint32_t N) {
+    uint32_t x = m0 * j;
+    x = (x >> m) + (x & N);
+    return x >= N ? x - N : x;
 }
 
-// The byte sums of each 128-bit half of v: the low half's in lo, the high's in hi.
-inline void xorHalves(__m256i v, uint8_t &lo, uint8_t &hi) {
-    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 8));
-    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 4));
-    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 2));
-    v = _mm256_xor_si256(v, _mm256_srli_si256(v, 1));
-    lo = static_cast<uint8_t>(_mm256_cvtsi256_si32(v));
-    hi = static_cast<uint8_t>(_mm256_extract_epi8(v, 16));
+// Byte s of the low half: the sum of v[s]'s low half; byte s of the high
+// half: the sum of v[s]'s high half (v[0 .. 15], overwritten). Each level
+// halves the registers and doubles the sums each byte holds: 15 unpack pairs
+// for 16 registers instead of a shift-and-add ladder apiece.
+inline __m256i halfSums16(__m256i *v) {
+    for (int w = 0; w < 8; ++w)
+        v[w] = _mm256_xor_si256(_mm256_unpacklo_epi8(v[2 * w], v[2 * w + 1]),
+                                _mm256_unpackhi_epi8(v[2 * w], v[2 * w + 1]));
+    for (int w = 0; w < 4; ++w)
+        v[w] = _mm256_xor_si256(_mm256_unpacklo_epi16(v[2 * w], v[2 * w + 1]),
+                                _mm256_unpackhi_epi16(v[2 * w], v[2 * w + 1]));
+    for (int w = 0; w < 2; ++w)
+        v[w] = _mm256_xor_si256(_mm256_unpacklo_epi32(v[2 * w], v[2 * w + 1]),
+                                _mm256_unpackhi_epi32(v[2 * w], v[2 * w + 1]));
+    return _mm256_xor_si256(_mm256_unpacklo_epi64(v[0], v[1]), _mm256_unpackhi_epi64(v[0], v[1]));
+}
+
+// 32 consecutive syndromes' sums in order, from a register whose low half
+// holds the even ones and whose high half the odd ones.
+inline __m256i interleaveHalves(__m256i r) {
+    const __m128i lo = _mm256_castsi256_si128(r);
+    const __m128i hi = _mm256_extracti128_si256(r, 1);
+    return _mm256_set_m128i(_mm_unpackhi_epi8(lo, hi), _mm_unpacklo_epi8(lo, hi));
+}
+
+// Bytes p[0 .. len-1] (len <= 32) in the low lanes, zeros above: nothing is
+// read past the caller's bytes.
+inline __m256i loadPartial(const uint8_t *p, int32_t len) {
+    if (len >= 32) return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    alignas(32) uint8_t buf[32] = {};
+    std::memcpy(buf, p, static_cast<size_t>(len));
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(buf));
+}
+
+// Whether sums + synd[base ...] is zero in the syndromes below n - k.
+inline bool groupClears(__m256i sums, const uint8_t *synd, int32_t base, int32_t nk) {
+    const int32_t len = nk - base < 32 ? nk - base : 32;
+    const __m256i bad = _mm256_xor_si256(sums, loadPartial(synd + base, len));
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i live = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(len)), lane);
+    return _mm256_testz_si256(bad, live) != 0;
+}
+
+// The lanes' starting terms Y_l r_0^(j_l) and the powers alpha^(j_l), for
+// up to 32 corrections (zero in the lanes past cnt): a table lookup or two a
+// correction, the rest lane-wise products. kb receives the basis of the
+// powers; with twin (cnt <= 16) the powers fill the high lanes as well.
+template <int M>
+inline __m256i startTerms(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *list,
+                          const uint8_t *values, int32_t cnt, bool twin, __m256i *kb) {
+    const NepsGFContext_8u *f = rs->pGF;
+    const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
+    const uint32_t N = lt.N;
+    alignas(32) uint8_t a[32] = {};
+    for (int32_t l = 0; l < cnt; ++l) a[l] = lt.ex[list[l]];
+    if (twin) std::memcpy(a + 16, a, 16);
+    const __m256i y = loadPartial(values, cnt);
+    basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(a)), kb);
+    // r_0^j = alpha^(m0 j): 1 and alpha^j need no table of their own.
+    if (m0 == 0) return y;
+    if (m0 == 1) return mulLanes<M>(y, kb);
+    alignas(32) uint8_t b[32] = {};
+    for (int32_t l = 0; l < cnt; ++l) b[l] = lt.ex[productModOrder(m0, list[l], M, N)];
+    __m256i kr[8];
+    basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(b)), kr);
+    return mulLanes<M>(y, kr);
 }
 
 // At most 16 corrections: lane l carries syndromes 0, 2, 4, ... and lane
 // 16 + l syndromes 1, 3, 5, ... of correction l, both stepped by
-// alpha^(2 j_l), so each lane-wise product serves two syndromes.
-template <int M>
-void checkPairs(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *list, const uint8_t *values,
-                int32_t c, uint8_t *acc) {
-    const NepsGFContext_8u *f = rs->pGF;
+// alpha^(2 j_l), so each lane-wise product serves two syndromes. Sixteen
+// steps' registers are summed at once and handed to emit(first syndrome,
+// sums of 32 syndromes).
+template <int M, class Emit>
+void pairSums(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *list, const uint8_t *values,
+              int32_t c, Emit emit) {
     const int32_t nk = rsParityLen(rs);
-    const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
-    alignas(32) uint8_t start[32] = {};
-    alignas(32) uint8_t step[32] = {};
-    const uint32_t N = lt.N;
-    for (int32_t l = 0; l < c; ++l) {
-        const uint32_t j = list[l];
-        const uint32_t ly = lt.lg[values[l]];
-        // Y r_0^j and Y r_1^j = Y r_0^j alpha^j; Y = 0 stays 0 (its log is
-        // the zero log). j < N, so one subtraction reduces e0 + j and 2 j.
-        const uint32_t e0 = m0 == 0 ? 0u : foldModOrder(m0 * j, f->m);
-        const uint32_t e1 = e0 + j >= N ? e0 + j - N : e0 + j;
-        start[l] = lt.ex[ly + e0];
-        start[16 + l] = lt.ex[ly + e1];
-        step[l] = step[16 + l] = lt.ex[2 * j >= N ? 2 * j - N : 2 * j];
-    }
+    __m256i kx[8];
+    const __m256i t0 = startTerms<M>(rs, lt, list, values, c, true, kx);
+    // [Y r_0^j | X] times [X | X]: [Y r_1^j | X^2], X = alpha^j.
+    const __m256i both = _mm256_permute2x128_si256(t0, kx[0], 0x20);
+    const __m256i next = mulLanes<M>(both, kx);
+    __m256i v = _mm256_permute2x128_si256(t0, next, 0x20);
     __m256i kb[8];
-    basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);
-    __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(start));
-    int32_t i = 0;
-    for (; i + 1 < nk; i += 2) {
-        uint8_t lo, hi;
-        xorHalves(v, lo, hi);
-        acc[i] ^= lo;
-        acc[i + 1] ^= hi;
-        v = mulLanes<M>(v, kb);
+    basisTimesXFast(rs->pGF, _mm256_permute2x128_si256(next, next, 0x11), kb);
+    const int32_t steps = (nk + 1) / 2;
+    for (int32_t s0 = 0; s0 < steps; s0 += 16) {
+        __m256i r[16];
+        for (int32_t s = 0; s < 16; ++s) {
+            if (s0 + s < steps) {
+                r[s] = v;
+                v = mulLanes<M>(v, kb);
+            } else {
+                r[s] = _mm256_setzero_si256();
+            }
+        }
+        emit(2 * s0, interleaveHalves(halfSums16(r)));
     }
-    if (i < nk) {
-        uint8_t lo, hi;
-        xorHalves(v, lo, hi);
-        acc[i] ^= lo;
+}
+
+// 32 corrections from list[0] on (fewer: zero lanes), one syndrome per
+// step; two steps' registers are folded into one (each half the sum of one
+// register's halves) and 16 of those summed at once for emit.
+template <int M, class Emit>
+void laneSums(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *list, const uint8_t *values,
+              int32_t cnt, Emit emit) {
+    const int32_t nk = rsParityLen(rs);
+    __m256i kb[8];
+    __m256i v = startTerms<M>(rs, lt, list, values, cnt, false, kb);
+    for (int32_t i0 = 0; i0 < nk; i0 += 32) {
+        __m256i r[16];
+        for (int32_t s = 0; s < 16; ++s) {
+            __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+            if (i0 + 2 * s < nk) {
+                a = v;
+                v = mulLanes<M>(v, kb);
+            }
+            if (i0 + 2 * s + 1 < nk) {
+                b = v;
+                v = mulLanes<M>(v, kb);
+            }
+            r[s] = _mm256_xor_si256(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+        }
+        emit(i0, interleaveHalves(halfSums16(r)));
     }
 }
 
 template <int M>
 bool check(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const uint8_t *synd, const uint8_t *list,
            const uint8_t *values, int32_t c) {
-    const NepsGFContext_8u *f = rs->pGF;
     const int32_t nk = rsParityLen(rs);
-    const uint32_t m0 = f->logTable[rsRoots(rs)[0]];
-    uint8_t acc[256];
-    std::memcpy(acc, synd, static_cast<size_t>(nk));
+    if (nk <= 32 && c <= 32) {
+        // One register of sums, compared straight with the syndromes.
+        __m256i sums = _mm256_setzero_si256();
+        const auto keep = [&](int32_t, __m256i s) { sums = s; };
+        if (c <= 16) pairSums<M>(rs, lt, list, values, c, keep);
+        else laneSums<M>(rs, lt, list, values, c, keep);
+        return groupClears(sums, synd, 0, nk);
+    }
+    // Sums are added 32 syndromes at a time: the slots past n - k take sums
+    // that are never read.
+    alignas(32) uint8_t acc[256 + 32] = {};
+    const auto add = [&](int32_t base, __m256i s) {
+        __m256i *a = reinterpret_cast<__m256i *>(acc + base);
+        _mm256_storeu_si256(a, _mm256_xor_si256(_mm256_loadu_si256(a), s));
+    };
     if (c <= 16) {
-        checkPairs<M>(rs, lt, list, values, c, acc);
-        c = 0;
+        pairSums<M>(rs, lt, list, values, c, add);
+    } else {
+        for (int32_t l0 = 0; l0 < c; l0 += 32)
+            laneSums<M>(rs, lt, list + l0, values + l0, c - l0 < 32 ? c - l0 : 32, add);
     }
-    for (int32_t l0 = 0; l0 < c; l0 += 32) {
-        const int32_t cnt = c - l0 < 32 ? c - l0 : 32;
-        alignas(32) uint8_t start[32] = {};
-        alignas(32) uint8_t step[32] = {};
-        for (int32_t l = 0; l < cnt; ++l) {
-            const uint32_t j = list[l0 + l];
-            const uint8_t y = values[l0 + l];
-            step[l] = lt.ex[j];
-            // Y * r_0^j = alpha^(log Y + j m0); Y = 0 stays 0 (its log is the zero log).
-            start[l] = lt.ex[lt.lg[y] + foldModOrder(m0 * j, f->m)];
-        }
-        __m256i kb[8];
-        basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(step)), kb);
-        __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(start));
-        for (int32_t i = 0; i < nk; ++i) {
-            acc[i] ^= xorBytes(v);
-            v = mulLanes<M>(v, kb);
-        }
-    }
-    uint8_t any = 0;
-    for (int32_t i = 0; i < nk; ++i) any |= acc[i];
-    return any == 0;
+    for (int32_t i0 = 0; i0 < nk; i0 += 32)
+        if (!groupClears(_mm256_load_si256(reinterpret_cast<const __m256i *>(acc + i0)), synd, i0, nk)) return false;
+    return true;
 }
 
 }  // namespace

@@ -126,16 +126,35 @@ int32_t rsFindRootsKnown(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt
     const int32_t n = rs->codeLen;
     const int32_t dg = Gamma->degree;
     // Q = L / Gamma, exact, from the constant term up (Gamma(0) = 1):
-    // Q_t = L_t + sum over 1 <= s <= min(t, dg) of Gamma_s Q_(t-s).
+    // Q_t = L_t + sum over 1 <= s <= min(t, dg) of Gamma_s Q_(t-s). Both
+    // factors' logs are kept (Gamma's taken once, each Q_t's once it is
+    // formed), so a product is one lookup; Gamma is read top down so that
+    // the sum runs over Q's logs in order.
     const int32_t dq = L->degree - dg;
     uint8_t qSlots[256];
+    uint16_t lq[256];
+    uint16_t lgRev[256];
     const uint8_t *lc = L->coeffs;
     const uint8_t *gc = Gamma->coeffs;
+    // lgRev[dg - s] = log Gamma_s, for s = 1 ... dg.
+    for (int32_t s = 1; s <= dg; ++s) lgRev[dg - s] = lt.lg[gc[s]];
+    // The newest log (Q_(t-1)'s) stays in a register: it alone is on the
+    // chain from one coefficient to the next.
+    uint32_t newest = 0;
     for (int32_t t = 0; t <= dq; ++t) {
         uint8_t v = lc[t];
         const int32_t top = t < dg ? t : dg;
-        for (int32_t s = 1; s <= top; ++s) v ^= lt.mul(gc[s], qSlots[t - s]);
+        // s = 1 ... top pairs Gamma_s with Q_(t-s): lgRev from dg - top on
+        // with lq from t - top on, the last pair (s = 1) from the register.
+        const uint16_t *g = lgRev + (dg - top);
+        const uint16_t *q = lq + (t - top);
+        uint8_t older = 0;
+        for (int32_t i = 0; i + 1 < top; ++i) older ^= lt.ex[g[i] + q[i]];
+        if (top > 0) v ^= lt.ex[g[top - 1] + newest];
+        v ^= older;
         qSlots[t] = v;
+        newest = lt.lg[v];
+        lq[t] = static_cast<uint16_t>(newest);
     }
     Poly Q = polyView(qSlots, 256, rs->pGF);
     Q.degree = dq;
@@ -146,17 +165,22 @@ int32_t rsFindRootsKnown(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt
     // over every point: either way the set below is what it records.
     uint8_t qRoots[256];
     const int32_t fq = rsFindRoots(rs, lt, &Q, qRoots);
+    // Power j is bit 255 - j, so the lowest set bit is the highest power:
+    // each step clears it with b & (b - 1), a one-operation chain.
     uint64_t roots[4] = {};
     for (int32_t i = 0; i < e; ++i) {
-        const uint32_t j = static_cast<uint32_t>(n - 1 - pErasures[i]);
-        roots[j >> 6] |= uint64_t{1} << (j & 63);
+        const uint32_t r = static_cast<uint32_t>(255 - (n - 1 - pErasures[i]));
+        roots[r >> 6] |= uint64_t{1} << (r & 63);
     }
-    for (int32_t i = 0; i < fq; ++i) roots[qRoots[i] >> 6] |= uint64_t{1} << (qRoots[i] & 63);
+    for (int32_t i = 0; i < fq; ++i) {
+        const uint32_t r = 255u - qRoots[i];
+        roots[r >> 6] |= uint64_t{1} << (r & 63);
+    }
     // Listed as the search lists them: highest power first.
     int32_t found = 0;
-    for (int32_t w = 3; w >= 0; --w)
-        for (uint64_t b = roots[w]; b != 0; b &= ~(uint64_t{1} << (63 - __builtin_clzll(b))))
-            list[found++] = static_cast<uint8_t>(64 * w + 63 - __builtin_clzll(b));
+    for (int32_t w = 0; w < 4; ++w)
+        for (uint64_t b = roots[w]; b != 0; b &= b - 1)
+            list[found++] = static_cast<uint8_t>(255 - (64 * w + __builtin_ctzll(b)));
     return found;
 }
 

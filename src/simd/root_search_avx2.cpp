@@ -55,8 +55,14 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
     if (live > kMaxTerms || f->m < 2 || points * live <= kScalarSearchTerms)
         return rsRootSearchScalar(f, L, d, n, list);
     alignas(32) uint8_t terms[kMaxTerms][32];
-    alignas(32) uint8_t steps[2][32] = {};
-    alignas(32) uint8_t coefs[2][32] = {};
+    // Steps and constants of term i at [i] in two arrays; at most 16 terms
+    // share one set of tables, so their bytes go straight to their lanes in
+    // one register: the steps low, the constants high.
+    alignas(32) uint8_t steps[kMaxTerms] = {};
+    alignas(32) uint8_t coefs[kMaxTerms] = {};
+    alignas(32) uint8_t both[32] = {};
+    uint8_t *stepOut = live <= 16 ? both : steps;
+    uint8_t *coefOut = live <= 16 ? both + 16 : coefs;
     NibbleTable tables[kMaxTerms];
     // Term t over the points alpha^(k0 + lane) is c_t Q_t, with c_t =
     // L_t alpha^(t k0) and Q_t = alpha^(t lane) lane by lane. Q_t comes from
@@ -73,13 +79,26 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
         for (uint32_t lane = 0, e = 0; lane < 32; ++lane, e = e + 1 == N ? 0 : e + 1) lanePowers[lane] = expT[e];
     }
     __m256i powerBasis[8];
-    basisTimesXFast(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(lanePowers)), powerBasis);
-    __m256i Q = _mm256_set1_epi8(1);
+    const __m256i P = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanePowers));
+    basisTimesXFast(f, P, powerBasis);
+    // Two chains, Q_t = Q_(t-2) P^2 from Q_1 = P and Q_2 = P^2: half as many
+    // products in a row as one chain through every t.
+    __m256i squareBasis[8];
+    const __m256i P2 = mulLanes<8>(P, powerBasis);
+    basisTimesXFast(f, P2, squareBasis);
+    __m256i Qodd = _mm256_set1_epi8(1), Qeven = _mm256_set1_epi8(1);
     const uint32_t k0Step = k0 % N, blockStep = 32u % N;
     uint32_t tk0 = 0, t32 = 0;  // t k0 and 32 t, modulo N
     int32_t l = 0;
     for (int32_t t = 1; t <= d; ++t) {
-        Q = mulLanes<8>(Q, powerBasis);
+        __m256i Q;
+        if ((t & 1) != 0) {
+            Qodd = t == 1 ? P : mulLanes<8>(Qodd, squareBasis);
+            Q = Qodd;
+        } else {
+            Qeven = mulLanes<8>(Qeven, squareBasis);
+            Q = Qeven;
+        }
         tk0 += k0Step;
         tk0 = tk0 >= N ? tk0 - N : tk0;
         t32 += blockStep;
@@ -88,8 +107,8 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
         uint32_t c = logT[L[t]] + tk0;
         c = c >= N ? c - N : c;
         _mm256_store_si256(reinterpret_cast<__m256i *>(terms[l]), Q);
-        coefs[l / 32][l % 32] = expT[c];
-        steps[l / 32][l % 32] = expT[t32];
+        coefOut[l] = expT[c];
+        stepOut[l] = expT[t32];
         ++l;
     }
     // Each term's own table in both halves of a register.
@@ -102,9 +121,6 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
     if (live <= 16) {
         // Steps and constants of at most 16 terms share one set of tables:
         // the steps in the low lanes, the constants in the high ones.
-        alignas(32) uint8_t both[32];
-        std::memcpy(both, steps[0], 16);
-        std::memcpy(both + 16, coefs[0], 16);
         NibbleTable pairs[16];
         constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(both)), pairs);
         for (int32_t i = 0; i < live; ++i) {
@@ -116,8 +132,8 @@ int32_t rsRootSearch(const NepsGFContext_8u *f, const uint8_t *L, int32_t d, int
     for (int g = 0; live > 16 && g * 32 < live; ++g) {
         NibbleTable pairs[16];
         NibbleTable cPairs[16];
-        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(steps[g])), pairs);
-        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(coefs[g])), cPairs);
+        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(steps + 32 * g)), pairs);
+        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(coefs + 32 * g)), cPairs);
         for (int p = 0; p < 16; ++p)
             for (int half = 0; half < 2; ++half) {
                 const int i = 32 * g + 16 * half + p;

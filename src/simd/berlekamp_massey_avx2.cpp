@@ -1,13 +1,21 @@
-// The Berlekamp-Massey iteration with AVX2, for codes with 16 <= n-k <= 62
+// The Berlekamp-Massey iteration with AVX2, for codes with 9 <= n-k <= 62
 // (two vectors hold every polynomial it touches); others take the scalar
-// form. The same steps as the scalar form, computed 32 coefficients at a time:
-// - products of two polynomials' coefficients (the discrepancies, and the
-//   evaluator's coefficients) take the bits of one side against the basis
-//   S, S x, ..., S x^7 of the reversed syndromes, built once per decode;
-// - T is kept as its basis T, T x, ..., T x^7 (each moved one slot down for
-//   x * T like the polynomial itself), so delta * T is the sum of the basis
-//   entries at delta's bits. T is stored undivided (the old locator) with
-//   the log of the divisor kept aside, which folds into delta.
+// form. The same locators as the scalar form, with the work moved off the
+// iteration's dependency chain:
+// - the discrepancy polynomial Delta = Lambda * S mod x^(n-k+1) is kept
+//   beside Lambda and updated with the same multiplier, Delta + g * x^k *
+//   (old Lambda * S), so no discrepancy needs a dot product: it is a slot of
+//   Delta. The next two slots are also carried as scalars, each updated by
+//   one product with a slot of that companion, which stays put while T only
+//   moves (both shift by one a step). So the chain from one discrepancy to
+//   the next is two table lookups and a sum, and the vector updates, two
+//   iterations ahead of where their slots are read, run behind it;
+// - T and the companion are kept as their nibbles, moved one slot down for
+//   each x * T like the polynomials themselves, and multiplied by g in the
+//   split-nibble form with g's tables from a per-decode table. T is stored
+//   undivided (the old locator) with the log of the divisor kept aside,
+//   which folds into g;
+// - the evaluator C is the final Delta.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -15,7 +23,6 @@
 
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
-#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -23,169 +30,262 @@ namespace nepdi::avx2 {
 namespace {
 
 constexpr int32_t kMaxParity = 62;
-// Below this the per-decode basis rows cost more than the scalar iteration
-// (at n-k = 16 the vector form runs fewer instructions but takes longer).
-constexpr int32_t kMinParity = 17;
-constexpr int32_t kWidth = 64;
-// Slots of one basis row: n-k moves down plus the two vectors.
+// Below this the per-decode setup (the nibble table, the first rows) costs
+// more than the vector steps save: at n-k = 8 the two forms take the same
+// time, at 9 this one is ahead.
+constexpr int32_t kMinParity = 9;
+// Slots of one row: n-k + 1 moves down plus the two vectors.
 constexpr int32_t kRow = 128;
 
 inline __m256i load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
 inline void store(uint8_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
 
-inline uint8_t xorBytes(__m256i v) {
-    __m128i x = _mm_xor_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 8));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 4));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 2));
-    x = _mm_xor_si128(x, _mm_srli_si128(x, 1));
-    return static_cast<uint8_t>(_mm_cvtsi128_si32(x));
+// Products g * P by the split-nibble form, with P kept as its nibbles (two
+// rows: P's low nibbles, P's high nibbles) and g's two PSHUFB tables (g * e
+// and g * 16e, e < 16) taken from a per-decode table by g's own nibbles:
+// g * e = (g & 15) * e + (g >> 4) * 16e, and likewise for 16e. So a grow
+// stores two rows per polynomial and a product is four loads, two shuffles.
+using NibbleRows = uint8_t[2][kRow];
+
+// nib[n] = n * V and nib[16 + n] = 16n * V for V = (0 .. 15 | 0, 16 .. 240):
+// lanes 0 .. 15 of the table for g hold g * e, lanes 16 .. 31 g * 16e.
+inline void buildNibbleTable(const NepsGFContext_8u *f, uint8_t (*nib)[32]) {
+    const __m256i v = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 32, 48, 64, 80,
+                                       96, 112, -128, -112, -96, -80, -64, -48, -32, -16);
+    __m256i rows[32];
+    nibbleRows(f, v, rows);
+    for (int n = 0; n < 32; ++n) store(nib[n], rows[n]);
 }
 
-// Lane-wise v * w where rows[b] + off holds w x^b.
-template <int M>
-inline __m256i mulByRows(__m256i v, const uint8_t (*rows)[kRow], int32_t off) {
-    __m256i acc = _mm256_setzero_si256();
-    for (int s = M; s < 8; ++s) v = _mm256_add_epi8(v, v);
-    for (int b = M - 1; b >= 0; --b) {
-        acc = _mm256_xor_si256(acc, _mm256_blendv_epi8(_mm256_setzero_si256(), load(rows[b] + off), v));
-        v = _mm256_add_epi8(v, v);
-    }
-    return acc;
+struct GTables {
+    __m256i lo, hi;
+};
+
+inline __m256i bcast(const uint8_t *p) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 }
 
-// sum over t < 32 * vectors of a[t] * w[t], w given by its basis rows at off.
-template <int M>
-inline uint8_t dot(const uint8_t *a, int32_t vectors, const uint8_t (*rows)[kRow], int32_t off) {
-    __m256i acc = mulByRows<M>(load(a), rows, off);
-    if (vectors > 1) acc = _mm256_xor_si256(acc, mulByRows<M>(load(a + 32), rows, off + 32));
-    return xorBytes(acc);
+inline GTables gTables(const uint8_t (*nib)[32], uint32_t g) {
+    const uint8_t *a = nib[g & 15u];
+    const uint8_t *b = nib[16 + (g >> 4)];
+    return {_mm256_xor_si256(bcast(a), bcast(b)), _mm256_xor_si256(bcast(a + 16), bcast(b + 16))};
 }
 
-// rows[b][at + t] := (p x^b)[t] for the 64 slots of p; with narrow, p has
-// no coefficient past slot 31 and the upper slots are cleared only.
-inline void storeBasis(const NepsGFContext_8u *f, const uint8_t *p, uint8_t (*rows)[kRow], int32_t at, bool narrow) {
-    __m256i basis[8];
-    basisTimesXFast(f, load(p), basis);
-    for (int b = 0; b < 8; ++b) store(rows[b] + at, basis[b]);
-    if (narrow) {
-        for (int b = 0; b < 8; ++b) store(rows[b] + at + 32, _mm256_setzero_si256());
-        return;
-    }
-    basisTimesXFast(f, load(p + 32), basis);
-    for (int b = 0; b < 8; ++b) store(rows[b] + at + 32, basis[b]);
+// g * P over 32 lanes from P's nibble rows at `at`.
+inline __m256i mulNibbles(const GTables &g, const uint8_t (*rows)[kRow], int32_t at) {
+    return _mm256_xor_si256(_mm256_shuffle_epi8(g.lo, load(rows[0] + at)),
+                            _mm256_shuffle_epi8(g.hi, load(rows[1] + at)));
 }
 
-template <int M>
-void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C, const Poly *S) {
-    const NepsGFContext_8u *f = rs->pGF;
-    const int32_t nk = rsParityLen(rs);
-    uint8_t *lam = Lambda->coeffs;
-    const uint8_t *syn = S->coeffs;
+inline void storeNibbles(__m256i v, uint8_t (*rows)[kRow], int32_t at) {
+    const __m256i m = _mm256_set1_epi8(0x0F);
+    store(rows[0] + at, _mm256_and_si256(v, m));
+    store(rows[1] + at, _mm256_and_si256(_mm256_srli_epi16(v, 4), m));
+}
 
-    // Reversed syndromes, zero past S_0: slot nk - i + t holds S_(i-t).
-    alignas(32) uint8_t sr[kRow] = {};
-    for (int32_t k = 0; k <= nk; ++k) sr[k] = syn[nk - k];
-    uint8_t srRows[8][kRow];
-    for (int32_t v = 0; v < kRow; v += 32) {
-        __m256i basis[8];
-        // Past slot n-k every row is zero: no basis to work out there.
-        if (v <= nk) basisTimesXFast(f, load(sr + v), basis);
-        else
-            for (int b = 0; b < 8; ++b) basis[b] = _mm256_setzero_si256();
-        for (int b = 0; b < 8; ++b) store(srRows[b] + v, basis[b]);
-    }
+inline void zeroNibbles(uint8_t (*rows)[kRow], int32_t at) {
+    store(rows[0] + at, _mm256_setzero_si256());
+    store(rows[1] + at, _mm256_setzero_si256());
+}
 
-    alignas(32) uint8_t bufA[kWidth] = {};
-    alignas(32) uint8_t bufB[kWidth] = {};
-    int32_t dl = Lambda->degree;
-    std::memcpy(bufA, lam, static_cast<size_t>(dl) + 1);
-    // T(x) = x * Lambda(x), kept as x * tp(x) / divisor.
-    // Zero from the start: T's rows are only ever written from the current
-    // start upwards, and the start only moves down, so the slot each x * T
-    // brings in below it is still zero.
-    alignas(32) uint8_t tRows[8][kRow] = {};
-    int32_t p = nk;
-    {
-        alignas(32) uint8_t t0[kWidth] = {};
-        std::memcpy(t0 + 1, lam, static_cast<size_t>(dl) + 1);
-        storeBasis(f, t0, tRows, p, dl + 1 < 32);
-    }
-    uint32_t tDivLog = 0;
-    int32_t dT = dl + 1;
+// The pair (lo, hi) moved up one slot: lo's part with `in` in slot 0, hi's
+// part with lo's top slot in its slot 0.
+inline __m256i upOneLo(__m256i lo, __m256i in) {
+    return _mm256_or_si256(_mm256_alignr_epi8(lo, _mm256_permute2x128_si256(lo, lo, 0x08), 15), in);
+}
+inline __m256i upOneHi(__m256i lo, __m256i hi) {
+    return _mm256_alignr_epi8(hi, _mm256_permute2x128_si256(hi, lo, 0x03), 15);
+}
 
-    uint8_t *cur = bufA;
-    uint8_t *nxt = bufB;
-    const int32_t e = dl;
-    int32_t L = e;
-    // While the locator and T both fit one vector, their upper halves (zero
-    // in both buffers and in T's rows) are neither computed nor stored. Once
-    // either outgrows it, every pass works on both halves.
-    bool narrow = true;
-    for (int32_t i = e + 1; i <= nk; ++i) {
-        narrow = narrow && dl < 32 && dT < 32;
-        const uint8_t delta = dot<M>(cur, dl < 32 ? 1 : 2, srRows, nk - i);
+// The highest nonzero slot of the pair (lo, hi), 0 if none.
+inline int32_t topSlot(__m256i lo, __m256i hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    const uint32_t zl = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, zero)));
+    const uint32_t zh = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, zero)));
+    const uint64_t nz = ~((static_cast<uint64_t>(zh) << 32) | zl);
+    return nz == 0 ? 0 : 63 - __builtin_clzll(nz);
+}
+
+// log(b) + divLog (divLog < N) reduced below N for b != 0; for b = 0
+// (lg = Z = 2N) it stays at least 2N, so one more log below N still indexes
+// ex and lands in its zero part.
+inline uint32_t foldLog(const GfLogTables &lt, uint32_t divLog, uint32_t b) {
+    const uint32_t u = lt.lg[b] + divLog;
+    const uint32_t r = u - lt.N;
+    return r < lt.N ? r : u;
+}
+
+struct Bm {
+    const GfLogTables &lt;
+    int32_t nk, e;
+    const uint8_t (*nib)[32];
+    uint8_t (*tRows)[kRow];
+    uint8_t (*thRows)[kRow];
+    // Delta slot by slot (dbuf[0] is its fixed slot 0).
+    uint8_t *dbuf;
+    __m256i slot0;
+};
+
+struct State {
+    __m256i lam0, lam1, dv0, dv1;
+    // delta and next: Delta's slots i and i + 1; u1, u2: the companion's
+    // slots i + 1 and i + 2 by foldLog.
+    uint32_t delta, next, u1, u2, tDivLog;
+    int32_t L, p, tAt;
+};
+
+// Steps i .. n-k. With one vector for the locator, it stops (returning the
+// step, untouched) where the register would reach 32 slots.
+template <bool kWideLam, bool kWideDelta>
+__attribute__((always_inline)) inline int32_t steps(const Bm &c, State &s, int32_t i) {
+    const GfLogTables &lt = c.lt;
+    __m256i lam0 = s.lam0, lam1 = s.lam1, dv0 = s.dv0, dv1 = s.dv1;
+    uint32_t delta = s.delta, next = s.next, u1 = s.u1, u2 = s.u2, tDivLog = s.tDivLog;
+    int32_t L = s.L, p = s.p, tAt = s.tAt;
+    const int32_t e = c.e;
+    for (; i <= c.nk; ++i) {
+        const uint32_t ahead = c.dbuf[i + 2];
         if (delta != 0) {
-            // next(x) <- Lambda(x) + delta * T(x): the basis rows at the bits
-            // of delta / divisor.
-            uint32_t g = lt.ex[lt.lg[delta] + tDivLog];
-            __m256i lo = load(cur);
-            if (narrow) {
-                for (; g != 0; g &= g - 1) lo = _mm256_xor_si256(lo, load(tRows[__builtin_ctz(g)] + p));
-            } else {
-                __m256i hi = load(cur + 32);
-                for (; g != 0; g &= g - 1) {
-                    const int b = __builtin_ctz(g);
-                    lo = _mm256_xor_si256(lo, load(tRows[b] + p));
-                    hi = _mm256_xor_si256(hi, load(tRows[b] + p + 32));
-                }
-                store(nxt + 32, hi);
+            const bool grow = 2 * L < i + e;
+            if (!kWideLam && grow && i + e - L >= 32) break;
+            const uint32_t ld = lt.lg[delta];
+            const uint32_t d1 = next ^ lt.ex[ld + u1];
+            const uint32_t n1 = ahead ^ lt.ex[ld + u2];
+            // Lambda + g * T and Delta + g * companion, g = delta / divisor.
+            const GTables g = gTables(c.nib, lt.ex[ld + tDivLog]);
+            const __m256i mt0 = mulNibbles(g, c.tRows, p);
+            const __m256i md0 = mulNibbles(g, c.thRows, p + 1);
+            const __m256i mt1 = kWideLam ? mulNibbles(g, c.tRows, p + 32) : _mm256_setzero_si256();
+            const __m256i md1 = kWideDelta ? mulNibbles(g, c.thRows, p + 33) : _mm256_setzero_si256();
+            const __m256i old0 = lam0, old1 = lam1;
+            const __m256i f0 = upOneLo(dv0, c.slot0);
+            const __m256i f1 = kWideDelta ? upOneHi(dv0, dv1) : _mm256_setzero_si256();
+            lam0 = _mm256_xor_si256(lam0, mt0);
+            if (kWideLam) lam1 = _mm256_xor_si256(lam1, mt1);
+            dv0 = _mm256_xor_si256(dv0, md0);
+            store(c.dbuf + 1, dv0);
+            if (kWideDelta) {
+                dv1 = _mm256_xor_si256(dv1, md1);
+                store(c.dbuf + 33, dv1);
             }
-            store(nxt, lo);
-            int32_t dn = dl > dT ? dl : dT;
-            while (dn > 0 && nxt[dn] == 0) --dn;
-            if (2 * L < i + e) {
-                // The register grows: T(x) <- Lambda(x) / delta, from the old Lambda.
-                storeBasis(f, cur, tRows, p, narrow);
-                tDivLog = lt.invLog(delta);
-                dT = dl;
+            if (grow) {
+                // The register grows: T(x) <- Lambda(x) / delta from the old
+                // Lambda, the companion from the old Delta (its slots from 0).
+                // Both are stored where the next step loads them (so the loads
+                // are served by these stores): x * old Lambda from p - 1.
+                storeNibbles(upOneLo(old0, _mm256_setzero_si256()), c.tRows, p - 1);
+                if (kWideLam) storeNibbles(upOneHi(old0, old1), c.tRows, p + 31);
+                storeNibbles(f0, c.thRows, p);
+                if (kWideDelta) storeNibbles(f1, c.thRows, p + 32);
+                tAt = p - 1;
                 L = i + e - L;
+                tDivLog = lt.invLog(static_cast<uint8_t>(delta));
+                // After x * T the companion's slots i + 2, i + 3 are the old
+                // Delta's slots i + 1, i + 2.
+                u1 = foldLog(lt, tDivLog, next);
+                u2 = foldLog(lt, tDivLog, ahead);
             }
-            uint8_t *old = cur;
-            cur = nxt;
-            nxt = old;
-            dl = dn;
+            delta = d1;
+            next = n1;
+        } else {
+            delta = next;
+            next = ahead;
         }
         // T(x) <- x * T(x).
         --p;
-        ++dT;
     }
-    std::memcpy(lam, cur, static_cast<size_t>(dl) + 1);
+    s = State{lam0, lam1, dv0, dv1, delta, next, u1, u2, tDivLog, L, p, tAt};
+    return i;
+}
+
+template <bool kWideDelta>
+void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C, const Poly *S) {
+    const NepsGFContext_8u *f = rs->pGF;
+    const int32_t nk = rsParityLen(rs);
+    const int32_t e = Lambda->degree;
+
+    alignas(32) uint8_t nib[32][32];
+    buildNibbleTable(f, nib);
+
+    alignas(32) uint8_t lam[64] = {};
+    std::memcpy(lam, Lambda->coeffs, static_cast<size_t>(e) + 1);
+
+    // dbuf holds the current Delta (slots past 64 are only read for
+    // discrepancies the loop never uses). Its slot 0 is Lambda_0 S_0
+    // throughout (T has no constant term); slots 1 .. 64 are kept as vectors,
+    // and slots 1 .. n-k fit one up to n-k = 32.
+    alignas(32) uint8_t dbuf[96] = {};
+    {
+        alignas(32) uint8_t sbuf[64] = {};
+        std::memcpy(sbuf, S->coeffs, static_cast<size_t>(nk) + 1);
+        if (e == 0 && lam[0] == 1) {
+            std::memcpy(dbuf, sbuf, 64);
+        } else {
+            // Delta = Gamma * S: S's nibble rows from 64 (zero below), so
+            // rows + 64 - t hold x^t S.
+            alignas(32) NibbleRows sRows;
+            zeroNibbles(sRows, 0);
+            zeroNibbles(sRows, 32);
+            storeNibbles(load(sbuf), sRows, 64);
+            storeNibbles(load(sbuf + 32), sRows, 96);
+            __m256i d0 = _mm256_setzero_si256();
+            __m256i d1 = _mm256_setzero_si256();
+            for (int32_t t = 0; t <= e; ++t) {
+                const GTables g = gTables(nib, lam[t]);
+                d0 = _mm256_xor_si256(d0, mulNibbles(g, sRows, 64 - t));
+                d1 = _mm256_xor_si256(d1, mulNibbles(g, sRows, 96 - t));
+            }
+            store(dbuf, d0);
+            store(dbuf + 32, d1);
+        }
+    }
+
+    // T(x) = x^k * old Lambda(x) / divisor: rows of x * old Lambda stored at
+    // tAt = p + k - 1, read at p. The companion x^k * old Delta likewise, its
+    // slot s at row offset p + s (so Delta's slots 1 .. 32 load from p + 1).
+    // Rows are only ever written from the current start upwards, and the
+    // start only moves down, so the slot each x * T brings in below it is
+    // still zero.
+    alignas(32) NibbleRows tRows = {};
+    alignas(32) NibbleRows thRows = {};
+    State s{};
+    s.lam0 = load(lam);
+    s.lam1 = load(lam + 32);
+    s.dv0 = load(dbuf + 1);
+    s.dv1 = load(dbuf + 33);
+    s.p = nk;
+    s.tAt = nk;
+    storeNibbles(upOneLo(s.lam0, _mm256_setzero_si256()), tRows, nk);
+    storeNibbles(upOneHi(s.lam0, s.lam1), tRows, nk + 32);
+    storeNibbles(load(dbuf), thRows, nk + 1);
+    if (kWideDelta) storeNibbles(load(dbuf + 32), thRows, nk + 33);
+    s.L = e;
+    s.delta = dbuf[e + 1];
+    s.next = dbuf[e + 2];
+    s.u1 = foldLog(lt, 0, dbuf[e + 1]);
+    s.u2 = foldLog(lt, 0, dbuf[e + 2]);
+
+    const Bm c{lt, nk, e, nib, tRows, thRows, dbuf, _mm256_zextsi128_si256(_mm_cvtsi32_si128(dbuf[0]))};
+    int32_t i = e + 1;
+    // While L < 32 the locator (degree at most L) and every T that meets a
+    // nonzero multiplier fit one vector, and the upper halves are left out.
+    if (e < 32) {
+        i = steps<false, kWideDelta>(c, s, i);
+        // The first T's rows are whole; those stored since have no upper
+        // rows (their locators had fewer than 31 slots): zero from here on.
+        if (i <= nk && s.tAt != nk) zeroNibbles(tRows, s.tAt + 32);
+    }
+    if (i <= nk) steps<true, kWideDelta>(c, s, i);
+
+    const int32_t dl = topSlot(s.lam0, s.lam1);
+    store(lam, s.lam0);
+    store(lam + 32, s.lam1);
+    std::memcpy(Lambda->coeffs, lam, static_cast<size_t>(dl) + 1);
     Lambda->degree = dl;
 
-    // Evaluator: C_u = sum over t of Lambda_t S_(u-t), u <= min(dl + ds, n-k).
     const int32_t ds = S->degree;
     const int32_t D = dl + ds > nk ? nk : dl + ds;
-    if (dl < 32) {
-        for (int32_t u = 0; u <= D; ++u) C->coeffs[u] = dot<M>(cur, 1, srRows, nk - u);
-    } else {
-        // A locator of two vectors (many erasures): summed over t as whole
-        // vectors instead of one two-vector dot product per u. Lane w of the
-        // reversed syndromes' rows at offset t holds S_(n-k-w-t) x^b, so the
-        // rows at Lambda_t's bits add Lambda_t S_(u-t) to lane w = n-k-u.
-        __m256i acc0 = _mm256_setzero_si256();
-        __m256i acc1 = _mm256_setzero_si256();
-        for (int32_t t = 0; t <= dl; ++t)
-            for (uint32_t g = cur[t]; g != 0; g &= g - 1) {
-                const uint8_t *row = srRows[__builtin_ctz(g)] + t;
-                acc0 = _mm256_xor_si256(acc0, load(row));
-                acc1 = _mm256_xor_si256(acc1, load(row + 32));
-            }
-        alignas(32) uint8_t rev[kWidth];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(rev), acc0);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(rev + 32), acc1);
-        for (int32_t u = 0; u <= D; ++u) C->coeffs[u] = rev[nk - u];
-    }
+    std::memcpy(C->coeffs, dbuf, static_cast<size_t>(D) + 1);
     C->degree = D;
     normalizeDegree(C);
 }
@@ -195,20 +295,14 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
 void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
                        const Poly *S) {
     const int32_t nk = rsParityLen(rs);
-    if (nk > kMaxParity || nk < kMinParity) {
+    // A locator of more than n-k slots (never from a decode) takes the
+    // scalar form too.
+    if (nk > kMaxParity || nk < kMinParity || Lambda->degree > nk) {
         rsBerlekampMasseyScalar(rs, lt, Lambda, C, S);
         return;
     }
-    switch (rs->pGF->m) {
-    case 1: run<1>(rs, lt, Lambda, C, S); break;
-    case 2: run<2>(rs, lt, Lambda, C, S); break;
-    case 3: run<3>(rs, lt, Lambda, C, S); break;
-    case 4: run<4>(rs, lt, Lambda, C, S); break;
-    case 5: run<5>(rs, lt, Lambda, C, S); break;
-    case 6: run<6>(rs, lt, Lambda, C, S); break;
-    case 7: run<7>(rs, lt, Lambda, C, S); break;
-    default: run<8>(rs, lt, Lambda, C, S); break;
-    }
+    if (nk > 32) run<true>(rs, lt, Lambda, C, S);
+    else run<false>(rs, lt, Lambda, C, S);
 }
 
 }  // namespace nepdi::avx2

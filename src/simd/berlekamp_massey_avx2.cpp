@@ -23,6 +23,7 @@
 
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -45,16 +46,22 @@ inline void store(uint8_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<
 // and g * 16e, e < 16) taken from a per-decode table by g's own nibbles:
 // g * e = (g & 15) * e + (g >> 4) * 16e, and likewise for 16e. So a grow
 // stores two rows per polynomial and a product is four loads, two shuffles.
-using NibbleRows = uint8_t[2][kRow];
 
 // nib[n] = n * V and nib[16 + n] = 16n * V for V = (0 .. 15 | 0, 16 .. 240):
 // lanes 0 .. 15 of the table for g hold g * e, lanes 16 .. 31 g * 16e.
 inline void buildNibbleTable(const NepsGFContext_8u *f, uint8_t (*nib)[32]) {
     const __m256i v = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 32, 48, 64, 80,
                                        96, 112, -128, -112, -96, -80, -64, -48, -32, -16);
-    __m256i rows[32];
-    nibbleRows(f, v, rows);
-    for (int n = 0; n < 32; ++n) store(nib[n], rows[n]);
+    __m256i basis[8];
+    basisTimesXFast(f, v, basis);
+    store(nib[0], _mm256_setzero_si256());
+    store(nib[16], _mm256_setzero_si256());
+    for (uint32_t n = 1; n < 16; ++n) {
+        const uint32_t low = n & (0u - n);
+        const int b = lowBit4(n);
+        store(nib[n], _mm256_xor_si256(load(nib[n ^ low]), basis[b]));
+        store(nib[16 + n], _mm256_xor_si256(load(nib[16 + (n ^ low)]), basis[4 + b]));
+    }
 }
 
 struct GTables {
@@ -71,21 +78,21 @@ inline GTables gTables(const uint8_t (*nib)[32], uint32_t g) {
     return {_mm256_xor_si256(bcast(a), bcast(b)), _mm256_xor_si256(bcast(a + 16), bcast(b + 16))};
 }
 
-// g * P over 32 lanes from P's nibble rows at `at`.
-inline __m256i mulNibbles(const GTables &g, const uint8_t (*rows)[kRow], int32_t at) {
-    return _mm256_xor_si256(_mm256_shuffle_epi8(g.lo, load(rows[0] + at)),
-                            _mm256_shuffle_epi8(g.hi, load(rows[1] + at)));
+// g * P over 32 lanes from P's nibble rows: low nibbles at lo, high ones a
+// row further.
+inline __m256i mulNibbles(const GTables &g, const uint8_t *lo) {
+    return _mm256_xor_si256(_mm256_shuffle_epi8(g.lo, load(lo)), _mm256_shuffle_epi8(g.hi, load(lo + kRow)));
 }
 
-inline void storeNibbles(__m256i v, uint8_t (*rows)[kRow], int32_t at) {
+inline void storeNibbles(__m256i v, uint8_t *lo) {
     const __m256i m = _mm256_set1_epi8(0x0F);
-    store(rows[0] + at, _mm256_and_si256(v, m));
-    store(rows[1] + at, _mm256_and_si256(_mm256_srli_epi16(v, 4), m));
+    store(lo, _mm256_and_si256(v, m));
+    store(lo + kRow, _mm256_and_si256(_mm256_srli_epi16(v, 4), m));
 }
 
-inline void zeroNibbles(uint8_t (*rows)[kRow], int32_t at) {
-    store(rows[0] + at, _mm256_setzero_si256());
-    store(rows[1] + at, _mm256_setzero_si256());
+inline void zeroNibbles(uint8_t *lo) {
+    store(lo, _mm256_setzero_si256());
+    store(lo + kRow, _mm256_setzero_si256());
 }
 
 // The pair (lo, hi) moved up one slot: lo's part with `in` in slot 0, hi's
@@ -110,20 +117,22 @@ inline int32_t topSlot(__m256i lo, __m256i hi) {
 // (lg = Z = 2N) it stays at least 2N, so one more log below N still indexes
 // ex and lands in its zero part.
 inline uint32_t foldLog(const GfLogTables &lt, uint32_t divLog, uint32_t b) {
-    const uint32_t u = lt.lg[b] + divLog;
-    const uint32_t r = u - lt.N;
-    return r < lt.N ? r : u;
+    const uint32_t r = lt.lg[b] + divLog - lt.N;
+    // Without a branch: which way it goes depends on the data.
+    const uint32_t keep = 0u - static_cast<uint32_t>(r >= lt.N);
+    return r + (lt.N & keep);
 }
 
-struct Bm {
-    const GfLogTables &lt;
-    int32_t nk, e;
-    const uint8_t (*nib)[32];
-    uint8_t (*tRows)[kRow];
-    uint8_t (*thRows)[kRow];
-    // Delta slot by slot (dbuf[0] is its fixed slot 0).
-    uint8_t *dbuf;
-    __m256i slot0;
+// What the steps keep in memory, in one frame, so that every address is a
+// fixed offset from it plus the step's.
+struct Work {
+    // T's nibble rows (T from row 0, its high nibbles from row 1) and the
+    // companion's (rows 2, 3).
+    alignas(32) uint8_t rows[4][kRow];
+    alignas(32) uint8_t nib[32][32];
+    // Delta slot by slot (slot 0 is fixed; slots past 64 are only read for
+    // discrepancies the loop never uses).
+    alignas(32) uint8_t dbuf[96];
 };
 
 struct State {
@@ -131,54 +140,57 @@ struct State {
     // delta and next: Delta's slots i and i + 1; u1, u2: the companion's
     // slots i + 1 and i + 2 by foldLog.
     uint32_t delta, next, u1, u2, tDivLog;
-    int32_t L, p, tAt;
+    // slack = i + e - 2L: the register grows where it is positive.
+    int32_t L, slack, p, tAt;
 };
 
 // Steps i .. n-k. With one vector for the locator, it stops (returning the
 // step, untouched) where the register would reach 32 slots.
 template <bool kWideLam, bool kWideDelta>
-__attribute__((always_inline)) inline int32_t steps(const Bm &c, State &s, int32_t i) {
-    const GfLogTables &lt = c.lt;
+__attribute__((always_inline)) inline int32_t steps(const GfLogTables &lt, Work &w, State &s, int32_t i, int32_t nk,
+                                                    __m256i slot0) {
     __m256i lam0 = s.lam0, lam1 = s.lam1, dv0 = s.dv0, dv1 = s.dv1;
     uint32_t delta = s.delta, next = s.next, u1 = s.u1, u2 = s.u2, tDivLog = s.tDivLog;
-    int32_t L = s.L, p = s.p, tAt = s.tAt;
-    const int32_t e = c.e;
-    for (; i <= c.nk; ++i) {
-        const uint32_t ahead = c.dbuf[i + 2];
+    int32_t L = s.L, slack = s.slack, p = s.p, tAt = s.tAt;
+    for (; i <= nk; ++i) {
+        const uint32_t ahead = w.dbuf[i + 2];
         if (delta != 0) {
-            const bool grow = 2 * L < i + e;
-            if (!kWideLam && grow && i + e - L >= 32) break;
+            const bool grow = slack > 0;
+            if (!kWideLam && grow && L + slack >= 32) break;
             const uint32_t ld = lt.lg[delta];
             const uint32_t d1 = next ^ lt.ex[ld + u1];
             const uint32_t n1 = ahead ^ lt.ex[ld + u2];
             // Lambda + g * T and Delta + g * companion, g = delta / divisor.
-            const GTables g = gTables(c.nib, lt.ex[ld + tDivLog]);
-            const __m256i mt0 = mulNibbles(g, c.tRows, p);
-            const __m256i md0 = mulNibbles(g, c.thRows, p + 1);
-            const __m256i mt1 = kWideLam ? mulNibbles(g, c.tRows, p + 32) : _mm256_setzero_si256();
-            const __m256i md1 = kWideDelta ? mulNibbles(g, c.thRows, p + 33) : _mm256_setzero_si256();
+            const GTables g = gTables(w.nib, lt.ex[ld + tDivLog]);
+            uint8_t *t = w.rows[0] + p;
+            uint8_t *th = w.rows[2] + p;
+            const __m256i mt0 = mulNibbles(g, t);
+            const __m256i md0 = mulNibbles(g, th + 1);
+            const __m256i mt1 = kWideLam ? mulNibbles(g, t + 32) : _mm256_setzero_si256();
+            const __m256i md1 = kWideDelta ? mulNibbles(g, th + 33) : _mm256_setzero_si256();
             const __m256i old0 = lam0, old1 = lam1;
-            const __m256i f0 = upOneLo(dv0, c.slot0);
+            const __m256i f0 = upOneLo(dv0, slot0);
             const __m256i f1 = kWideDelta ? upOneHi(dv0, dv1) : _mm256_setzero_si256();
             lam0 = _mm256_xor_si256(lam0, mt0);
             if (kWideLam) lam1 = _mm256_xor_si256(lam1, mt1);
             dv0 = _mm256_xor_si256(dv0, md0);
-            store(c.dbuf + 1, dv0);
+            store(w.dbuf + 1, dv0);
             if (kWideDelta) {
                 dv1 = _mm256_xor_si256(dv1, md1);
-                store(c.dbuf + 33, dv1);
+                store(w.dbuf + 33, dv1);
             }
             if (grow) {
                 // The register grows: T(x) <- Lambda(x) / delta from the old
                 // Lambda, the companion from the old Delta (its slots from 0).
                 // Both are stored where the next step loads them (so the loads
                 // are served by these stores): x * old Lambda from p - 1.
-                storeNibbles(upOneLo(old0, _mm256_setzero_si256()), c.tRows, p - 1);
-                if (kWideLam) storeNibbles(upOneHi(old0, old1), c.tRows, p + 31);
-                storeNibbles(f0, c.thRows, p);
-                if (kWideDelta) storeNibbles(f1, c.thRows, p + 32);
+                storeNibbles(upOneLo(old0, _mm256_setzero_si256()), t - 1);
+                if (kWideLam) storeNibbles(upOneHi(old0, old1), t + 31);
+                storeNibbles(f0, th);
+                if (kWideDelta) storeNibbles(f1, th + 32);
                 tAt = p - 1;
-                L = i + e - L;
+                L += slack;
+                slack = -slack;
                 tDivLog = lt.invLog(static_cast<uint8_t>(delta));
                 // After x * T the companion's slots i + 2, i + 3 are the old
                 // Delta's slots i + 1, i + 2.
@@ -193,8 +205,9 @@ __attribute__((always_inline)) inline int32_t steps(const Bm &c, State &s, int32
         }
         // T(x) <- x * T(x).
         --p;
+        ++slack;
     }
-    s = State{lam0, lam1, dv0, dv1, delta, next, u1, u2, tDivLog, L, p, tAt};
+    s = State{lam0, lam1, dv0, dv1, delta, next, u1, u2, tDivLog, L, slack, p, tAt};
     return i;
 }
 
@@ -204,17 +217,17 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     const int32_t nk = rsParityLen(rs);
     const int32_t e = Lambda->degree;
 
-    alignas(32) uint8_t nib[32][32];
-    buildNibbleTable(f, nib);
+    Work w;
+    buildNibbleTable(f, w.nib);
 
     alignas(32) uint8_t lam[64] = {};
     std::memcpy(lam, Lambda->coeffs, static_cast<size_t>(e) + 1);
 
-    // dbuf holds the current Delta (slots past 64 are only read for
-    // discrepancies the loop never uses). Its slot 0 is Lambda_0 S_0
-    // throughout (T has no constant term); slots 1 .. 64 are kept as vectors,
-    // and slots 1 .. n-k fit one up to n-k = 32.
-    alignas(32) uint8_t dbuf[96] = {};
+    // Delta's slot 0 is Lambda_0 S_0 throughout (T has no constant term);
+    // slots 1 .. 64 are kept as vectors, and slots 1 .. n-k fit one up to
+    // n-k = 32.
+    uint8_t *dbuf = w.dbuf;
+    store(dbuf + 64, _mm256_setzero_si256());
     {
         alignas(32) uint8_t sbuf[64] = {};
         std::memcpy(sbuf, S->coeffs, static_cast<size_t>(nk) + 1);
@@ -223,17 +236,17 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
         } else {
             // Delta = Gamma * S: S's nibble rows from 64 (zero below), so
             // rows + 64 - t hold x^t S.
-            alignas(32) NibbleRows sRows;
-            zeroNibbles(sRows, 0);
-            zeroNibbles(sRows, 32);
-            storeNibbles(load(sbuf), sRows, 64);
-            storeNibbles(load(sbuf + 32), sRows, 96);
+            alignas(32) uint8_t sRows[2][kRow];
+            zeroNibbles(sRows[0]);
+            zeroNibbles(sRows[0] + 32);
+            storeNibbles(load(sbuf), sRows[0] + 64);
+            storeNibbles(load(sbuf + 32), sRows[0] + 96);
             __m256i d0 = _mm256_setzero_si256();
             __m256i d1 = _mm256_setzero_si256();
             for (int32_t t = 0; t <= e; ++t) {
-                const GTables g = gTables(nib, lam[t]);
-                d0 = _mm256_xor_si256(d0, mulNibbles(g, sRows, 64 - t));
-                d1 = _mm256_xor_si256(d1, mulNibbles(g, sRows, 96 - t));
+                const GTables g = gTables(w.nib, lam[t]);
+                d0 = _mm256_xor_si256(d0, mulNibbles(g, sRows[0] + 64 - t));
+                d1 = _mm256_xor_si256(d1, mulNibbles(g, sRows[0] + 96 - t));
             }
             store(dbuf, d0);
             store(dbuf + 32, d1);
@@ -245,9 +258,12 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     // slot s at row offset p + s (so Delta's slots 1 .. 32 load from p + 1).
     // Rows are only ever written from the current start upwards, and the
     // start only moves down, so the slot each x * T brings in below it is
-    // still zero.
-    alignas(32) NibbleRows tRows = {};
-    alignas(32) NibbleRows thRows = {};
+    // still zero: slots below 64 are cleared (n-k < 64), and no load reaches
+    // past the first rows stored.
+    for (int32_t at = 0; at < 64; at += 32) {
+        zeroNibbles(w.rows[0] + at);
+        zeroNibbles(w.rows[2] + at);
+    }
     State s{};
     s.lam0 = load(lam);
     s.lam1 = load(lam + 32);
@@ -255,27 +271,28 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     s.dv1 = load(dbuf + 33);
     s.p = nk;
     s.tAt = nk;
-    storeNibbles(upOneLo(s.lam0, _mm256_setzero_si256()), tRows, nk);
-    storeNibbles(upOneHi(s.lam0, s.lam1), tRows, nk + 32);
-    storeNibbles(load(dbuf), thRows, nk + 1);
-    if (kWideDelta) storeNibbles(load(dbuf + 32), thRows, nk + 33);
+    storeNibbles(upOneLo(s.lam0, _mm256_setzero_si256()), w.rows[0] + nk);
+    storeNibbles(upOneHi(s.lam0, s.lam1), w.rows[0] + nk + 32);
+    storeNibbles(load(dbuf), w.rows[2] + nk + 1);
+    if (kWideDelta) storeNibbles(load(dbuf + 32), w.rows[2] + nk + 33);
     s.L = e;
+    s.slack = 1;
     s.delta = dbuf[e + 1];
     s.next = dbuf[e + 2];
     s.u1 = foldLog(lt, 0, dbuf[e + 1]);
     s.u2 = foldLog(lt, 0, dbuf[e + 2]);
 
-    const Bm c{lt, nk, e, nib, tRows, thRows, dbuf, _mm256_zextsi128_si256(_mm_cvtsi32_si128(dbuf[0]))};
+    const __m256i slot0 = _mm256_zextsi128_si256(_mm_cvtsi32_si128(dbuf[0]));
     int32_t i = e + 1;
     // While L < 32 the locator (degree at most L) and every T that meets a
     // nonzero multiplier fit one vector, and the upper halves are left out.
     if (e < 32) {
-        i = steps<false, kWideDelta>(c, s, i);
+        i = steps<false, kWideDelta>(lt, w, s, i, nk, slot0);
         // The first T's rows are whole; those stored since have no upper
         // rows (their locators had fewer than 31 slots): zero from here on.
-        if (i <= nk && s.tAt != nk) zeroNibbles(tRows, s.tAt + 32);
+        if (i <= nk && s.tAt != nk) zeroNibbles(w.rows[0] + s.tAt + 32);
     }
-    if (i <= nk) steps<true, kWideDelta>(c, s, i);
+    if (i <= nk) steps<true, kWideDelta>(lt, w, s, i, nk, slot0);
 
     const int32_t dl = topSlot(s.lam0, s.lam1);
     store(lam, s.lam0);

@@ -130,9 +130,11 @@ struct Work {
     // companion's (rows 2, 3).
     alignas(32) uint8_t rows[4][kRow];
     alignas(32) uint8_t nib[32][32];
-    // Delta slot by slot (slot 0 is fixed; slots past 64 are only read for
-    // discrepancies the loop never uses).
-    alignas(32) uint8_t dbuf[96];
+    // Delta slot by slot from dmem + 31 (slot 0 is fixed; slots past 64 are
+    // only read for discrepancies the loop never uses), so that the vectors
+    // of slots 1 .. 64, stored every step and read back a step later, stay
+    // within cache lines.
+    alignas(64) uint8_t dmem[128];
 };
 
 struct State {
@@ -153,13 +155,15 @@ __attribute__((always_inline)) inline int32_t steps(const GfLogTables &lt, Work 
     uint32_t delta = s.delta, next = s.next, u1 = s.u1, u2 = s.u2, tDivLog = s.tDivLog;
     int32_t L = s.L, slack = s.slack, p = s.p, tAt = s.tAt;
     for (; i <= nk; ++i) {
-        const uint32_t ahead = w.dbuf[i + 2];
+        const uint32_t ahead = w.dmem[31 + i + 2];
         if (delta != 0) {
             const bool grow = slack > 0;
             if (!kWideLam && grow && L + slack >= 32) break;
             const uint32_t ld = lt.lg[delta];
-            const uint32_t d1 = next ^ lt.ex[ld + u1];
-            const uint32_t n1 = ahead ^ lt.ex[ld + u2];
+            const uint32_t oldNext = next;  // Delta's slot i + 1 before this step
+            // The next step's discrepancy first: the rest is off its chain.
+            delta = next ^ lt.ex[ld + u1];
+            next = ahead ^ lt.ex[ld + u2];
             // Lambda + g * T and Delta + g * companion, g = delta / divisor.
             const GTables g = gTables(w.nib, lt.ex[ld + tDivLog]);
             uint8_t *t = w.rows[0] + p;
@@ -174,10 +178,10 @@ __attribute__((always_inline)) inline int32_t steps(const GfLogTables &lt, Work 
             lam0 = _mm256_xor_si256(lam0, mt0);
             if (kWideLam) lam1 = _mm256_xor_si256(lam1, mt1);
             dv0 = _mm256_xor_si256(dv0, md0);
-            store(w.dbuf + 1, dv0);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(w.dmem + 32), dv0);
             if (kWideDelta) {
                 dv1 = _mm256_xor_si256(dv1, md1);
-                store(w.dbuf + 33, dv1);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(w.dmem + 64), dv1);
             }
             if (grow) {
                 // The register grows: T(x) <- Lambda(x) / delta from the old
@@ -191,14 +195,13 @@ __attribute__((always_inline)) inline int32_t steps(const GfLogTables &lt, Work 
                 tAt = p - 1;
                 L += slack;
                 slack = -slack;
-                tDivLog = lt.invLog(static_cast<uint8_t>(delta));
+                // 1 / delta by its log: lg[delta] = ld.
+                tDivLog = ld == 0 ? 0u : lt.N - ld;
                 // After x * T the companion's slots i + 2, i + 3 are the old
                 // Delta's slots i + 1, i + 2.
-                u1 = foldLog(lt, tDivLog, next);
+                u1 = foldLog(lt, tDivLog, oldNext);
                 u2 = foldLog(lt, tDivLog, ahead);
             }
-            delta = d1;
-            next = n1;
         } else {
             delta = next;
             next = ahead;
@@ -226,7 +229,7 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     // Delta's slot 0 is Lambda_0 S_0 throughout (T has no constant term);
     // slots 1 .. 64 are kept as vectors, and slots 1 .. n-k fit one up to
     // n-k = 32.
-    uint8_t *dbuf = w.dbuf;
+    uint8_t *dbuf = w.dmem + 31;
     store(dbuf + 64, _mm256_setzero_si256());
     {
         alignas(32) uint8_t sbuf[64] = {};

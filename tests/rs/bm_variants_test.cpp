@@ -4,8 +4,10 @@
 // vector path's limits and at the widths where it needs a second vector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "rs/rs_steps.h"
@@ -147,6 +149,35 @@ TEST(BmVariants, ErasureCountsAroundTheSecondVector) {
                     expectScalarResults(code, word, eras,
                                         std::to_string(nEras) + " erasures, " + std::to_string(nErr) + " errors");
                 }
+            }
+        }
+    }
+}
+
+// Every n - k the vector form takes (and one past each end), in two fields:
+// the widths of its vectors and the slots it reads change with n - k.
+TEST(BmVariants, EveryParityLengthOfTheVectorForm) {
+    struct Field {
+        int m;
+        uint32_t poly;
+        uint8_t root, alpha;
+    };
+    const Field fields[] = {{8, 0x11D, 1, 2}, {7, 0x89, 3, 2}};
+    std::mt19937 rng(62);
+    for (const Field &fd : fields) {
+        const int n = (1 << fd.m) - 1;
+        for (int nk = 8; nk <= 63; ++nk) {
+            RsCode code(fd.m, fd.poly, n, n - nk, fd.root, fd.alpha);
+            ASSERT_TRUE(code.ok()) << n << "," << n - nk;
+            for (int trial = 0; trial < 8; ++trial) {
+                const int nEras = static_cast<int>(rng() % static_cast<unsigned>(nk + 1));
+                const int half = (nk - nEras) / 2;
+                // Within the bound, one past it, or every remaining slot wrong.
+                const int nErr = trial % 3 == 0 ? half : trial % 3 == 1 ? half + 1 : nk - nEras;
+                std::vector<uint8_t> word = code.encode(randomMessage(rng, n - nk, code.q()));
+                const std::vector<int32_t> eras = damage(rng, word, code.q(), std::min(nErr, nk - nEras), nEras);
+                expectScalarResults(code, word, eras,
+                                    std::to_string(nEras) + " erasures, " + std::to_string(nErr) + " errors");
             }
         }
     }

@@ -8,8 +8,9 @@
 //   Delta. The next two slots are also carried as scalars, each updated by
 //   one product with a slot of that companion, which stays put while T only
 //   moves (both shift by one a step). So the chain from one discrepancy to
-//   the next is two table lookups and a sum, and the vector updates, two
-//   iterations ahead of where their slots are read, run behind it;
+//   the next is two table lookups and a sum; the vector updates, whose slots
+//   are read a step later and enter the chain a step after that, run
+//   behind it;
 // - T and the companion are kept as their nibbles, moved one slot down for
 //   each x * T like the polynomials themselves, and multiplied by g in the
 //   split-nibble form with g's tables from a per-decode table. T is stored
@@ -45,7 +46,8 @@ inline void store(uint8_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<
 // rows: P's low nibbles, P's high nibbles) and g's two PSHUFB tables (g * e
 // and g * 16e, e < 16) taken from a per-decode table by g's own nibbles:
 // g * e = (g & 15) * e + (g >> 4) * 16e, and likewise for 16e. So a grow
-// stores two rows per polynomial and a product is four loads, two shuffles.
+// stores two rows per polynomial, and a product is two shuffles of two row
+// loads (g's tables, four broadcast loads, serve every product of a step).
 
 // nib[n] = n * V and nib[16 + n] = 16n * V for V = (0 .. 15 | 0, 16 .. 240):
 // lanes 0 .. 15 of the table for g hold g * e, lanes 16 .. 31 g * 16e.
@@ -292,7 +294,8 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     if (e < 32) {
         i = steps<false, kWideDelta>(lt, w, s, i, nk, slot0);
         // The first T's rows are whole; those stored since have no upper
-        // rows (their locators had fewer than 31 slots): zero from here on.
+        // rows (their locators had at most 31 slots, so x times one fits a
+        // vector): zero from here on.
         if (i <= nk && s.tAt != nk) zeroNibbles(w.rows[0] + s.tAt + 32);
     }
     if (i <= nk) steps<true, kWideDelta>(lt, w, s, i, nk, slot0);

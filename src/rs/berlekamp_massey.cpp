@@ -99,14 +99,6 @@ void rsBerlekampMasseyScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables
     bmEvaluator(rs, lt, Lambda, C, S->degree, ls);
 }
 
-void rsBmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *Lambda, Poly *C,
-                   const Poly *S) {
-    const int32_t ds = S->degree;
-    uint16_t ls[256];
-    for (int32_t t = 0; t <= ds; ++t) ls[t] = lt.lg[S->coeffs[t]];
-    bmEvaluator(rs, lt, Lambda, C, ds, ls);
-}
-
 void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, Poly *Lambda, Poly *C, const Poly *S) {
     GfLogTables lt;
     lt.build(rs->pGF);

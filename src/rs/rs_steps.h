@@ -122,9 +122,6 @@ void rsBerlekampMassey(const NepsRSDecodeContext_8u *rs, Poly *Lambda, Poly *C, 
 // is the reference.
 void rsBerlekampMasseyScalar(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, Poly *C,
                              const Poly *S);
-// Its last part: C := Lambda * S mod x^(n-k+1), normalised.
-void rsBmEvaluator(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, const Poly *Lambda, Poly *C,
-                   const Poly *S);
 
 // Euclid on M = x^(n-k+1) and T, stopping at the first remainder of degree
 // at most te: Lambda := U, Omega := that remainder. T, Omega and M are

@@ -106,7 +106,8 @@ TEST(EuclidDivideVariants, EveryVariantGivesTheScalarQuotientAndRemainder) {
 // Omega slot for slot, for n - k on both sides of the vector loop's limits and
 // of the one- and two-vector widths, thresholds of every erasure count, and
 // modified syndromes of every shape: random (far beyond the bound), short,
-// and with a missing top, so that quotients of degree 2 and more occur.
+// with a missing top, so that quotients of degree 2 and more occur, and with
+// remainders that fall to zero or to a low degree in one step.
 TEST(EuclidDivideVariants, EveryVariantGivesTheScalarLoop) {
     using EuclidFn = void (*)(const nepdi::GfLogTables &, nepdi::Poly *, nepdi::Poly *, nepdi::Poly *, nepdi::Poly *,
                               int32_t);
@@ -131,7 +132,7 @@ TEST(EuclidDivideVariants, EveryVariantGivesTheScalarLoop) {
         nepdi::GfLogTables lt;
         lt.build(f);
         for (int nk : parities) {
-            for (int trial = 0; trial < 24; ++trial) {
+            for (int trial = 0; trial < 27; ++trial) {
                 const int e = trial % 3 == 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(nk + 1));
                 const int te = (nk + e) / 2;
                 std::vector<uint8_t> ts(256, 0);
@@ -143,6 +144,19 @@ TEST(EuclidDivideVariants, EveryVariantGivesTheScalarLoop) {
                 if (trial % 4 == 2)
                     for (int t = 1; t <= dt; ++t)
                         if (rng() % 4 != 0) ts[static_cast<size_t>(t)] = 0;
+                // Remainders that vanish or collapse: c x^(n-k) divides the
+                // modulus at once; 1 + c x^(n-k) leaves a degree-1 remainder;
+                // x^g P(x) with g > te ends on c x^g and then zero after
+                // several steps.
+                if (trial >= 24) {
+                    dt = nk;
+                    int g = nk;
+                    if (trial == 26 && te + 1 < nk)
+                        g = te + 1 + static_cast<int>(rng() % static_cast<unsigned>(nk - te - 1));
+                    for (int t = 0; t <= nk; ++t)
+                        ts[static_cast<size_t>(t)] = t < g ? 0 : static_cast<uint8_t>(rng() % q);
+                    if (trial == 25) ts[0] = 1;
+                }
                 ts[static_cast<size_t>(dt)] = static_cast<uint8_t>(1 + rng() % (q - 1));
                 auto runOne = [&](EuclidFn fn, std::vector<uint8_t> &lam, std::vector<uint8_t> &om) {
                     // Regions as the decoder lays them out.

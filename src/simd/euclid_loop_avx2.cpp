@@ -94,20 +94,17 @@ inline int32_t degreeOf(Vec64 v) {
 struct LoopState {
     alignas(32) uint8_t rem[3][kSlots];
     alignas(32) uint8_t u[3][kSlots];
-    const uint8_t *rem0(int k) const { return rem[k]; }
-    uint8_t *rem0(int k) { return rem[k]; }
-    const uint8_t *u0(int k) const { return u[k]; }
-    uint8_t *u0(int k) { return u[k]; }
 };
 
 // A step for any quotient degree dq = da - db >= 1 (the usual step takes
 // dq = 1): the quotient by long division on the top slots in scalar, then
-// r := a + quot * b and U_next := U_prev + quot * U in vectors. Returns r's degree (U_next's is dCur + dq). Kept out of
-// line: it is rare, and the usual step wants the registers.
+// r := a + quot * b and U_next := U_prev + quot * U in vectors. Returns r's
+// degree (U_next's is dCur + dq). Kept out of line: it is rare, and the
+// usual step wants the registers.
 __attribute__((noinline)) int32_t anyStep(const GfLogTables &lt, const NibbleProducts &np, LoopState &s, int k0,
                                           int k1, int k2, int32_t da, int32_t db) {
-    const uint8_t *a = s.rem0(k0);
-    const uint8_t *b = s.rem0(k1);
+    const uint8_t *a = s.rem[k0];
+    const uint8_t *b = s.rem[k1];
     const int32_t dq = da - db;
     const uint32_t inv = lt.N - lt.lg[b[db]];
     uint8_t quot[kSlots];
@@ -118,7 +115,7 @@ __attribute__((noinline)) int32_t anyStep(const GfLogTables &lt, const NibblePro
     }
     // Horner's rule: quot * p = (...(q_dq p x + q_(dq-1) p) x + ...) + q_0 p.
     const Vec64 vb{load(b), load(b + 32)};
-    const Vec64 vu{load(s.u0(k1)), load(s.u0(k1) + 32)};
+    const Vec64 vu{load(s.u[k1]), load(s.u[k1] + 32)};
     const Nibbles bLo = nibbles(vb.lo);
     const Nibbles bHi = nibbles(vb.hi);
     const Nibbles uLo = nibbles(vu.lo);
@@ -134,11 +131,11 @@ __attribute__((noinline)) int32_t anyStep(const GfLogTables &lt, const NibblePro
         qu = {_mm256_xor_si256(qu.lo, mulBy(q, uLo)), _mm256_xor_si256(qu.hi, mulBy(q, uHi))};
     }
     const Vec64 r{_mm256_xor_si256(load(a), qb.lo), _mm256_xor_si256(load(a + 32), qb.hi)};
-    const Vec64 n{_mm256_xor_si256(load(s.u0(k0)), qu.lo), _mm256_xor_si256(load(s.u0(k0) + 32), qu.hi)};
-    store(s.rem0(k2), r.lo);
-    store(s.rem0(k2) + 32, r.hi);
-    store(s.u0(k2), n.lo);
-    store(s.u0(k2) + 32, n.hi);
+    const Vec64 n{_mm256_xor_si256(load(s.u[k0]), qu.lo), _mm256_xor_si256(load(s.u[k0] + 32), qu.hi)};
+    store(s.rem[k2], r.lo);
+    store(s.rem[k2] + 32, r.hi);
+    store(s.u[k2], n.lo);
+    store(s.u[k2] + 32, n.hi);
     return degreeOf(r);
 }
 
@@ -156,9 +153,9 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
     // Step k divides a = rem[k % 3] by b = rem[(k + 1) % 3] into r = rem[(k
     // + 2) % 3], and forms U_next = u[(k + 2) % 3] from U_prev = u[k % 3]
     // and U = u[(k + 1) % 3]: at first x^(n-k+1), T, U_prev = 0 and U = 1.
-    std::memcpy(s.rem0(0), M->coeffs, static_cast<size_t>(nk) + 2);
-    std::memcpy(s.rem0(1), T->coeffs, static_cast<size_t>(T->degree) + 1);
-    s.u0(1)[0] = 1;
+    std::memcpy(s.rem[0], M->coeffs, static_cast<size_t>(nk) + 2);
+    std::memcpy(s.rem[1], T->coeffs, static_cast<size_t>(T->degree) + 1);
+    s.u[1][0] = 1;
     int32_t da = nk + 1;
     int32_t db = T->degree;
     int32_t dCur = 0;
@@ -166,10 +163,10 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
     // well; a's and b's high vectors are read back in the steps that need
     // them, while degrees are 32 or more. U stays within the low vector in
     // the usual step: deg U_next = n-k+1 - deg b < n-k+1 - te, so at most 31.
-    __m256i aLo = load(s.rem0(0));
-    __m256i bLo = load(s.rem0(1));
-    __m256i uPrevLo = load(s.u0(0));
-    __m256i uCurLo = load(s.u0(1));
+    __m256i aLo = load(s.rem[0]);
+    __m256i bLo = load(s.rem[1]);
+    __m256i uPrevLo = load(s.u[0]);
+    __m256i uCurLo = load(s.u[1]);
     const uint32_t N = lt.N;
     const NibbleProducts np(f);
     // The top two slots of a and b (the leads as logs) while they are known
@@ -183,9 +180,9 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
     int k1 = 1;
     int k2 = 2;
     while (db > te) {
-        const uint8_t *a = s.rem0(k0);
-        const uint8_t *b = s.rem0(k1);
-        uint8_t *r = s.rem0(k2);
+        const uint8_t *a = s.rem[k0];
+        const uint8_t *b = s.rem[k1];
+        uint8_t *r = s.rem[k2];
         int32_t dr;
         __m256i rLo;
         __m256i nLo;
@@ -232,8 +229,8 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
             const Nibbles uLo = nibbles(uCurLo);
             const __m256i x1 = timesX({mulBy(q1, uLo), zero}).lo;
             nLo = _mm256_xor_si256(_mm256_xor_si256(uPrevLo, mulBy(q0, uLo)), x1);
-            store(s.u0(k2), nLo);
-            store(s.u0(k2) + 32, zero);
+            store(s.u[k2], nLo);
+            store(s.u[k2] + 32, zero);
             if (__builtin_expect(rTop1 != 0, 1)) {
                 dr = db - 1;
                 lgA = lgL;
@@ -249,7 +246,7 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
         } else {
             dr = anyStep(lt, np, s, k0, k1, k2, da, db);
             rLo = load(r);
-            nLo = load(s.u0(k2));
+            nLo = load(s.u[k2]);
             dCur += da - db;
             topsKnown = false;
         }
@@ -266,10 +263,10 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
         db = dr;
     }
     // Lambda and Omega share the factor U(0); the value step does not mind.
-    std::memcpy(Omega->coeffs, s.rem0(k1), static_cast<size_t>(db) + 1);
+    std::memcpy(Omega->coeffs, s.rem[k1], static_cast<size_t>(db) + 1);
     Omega->degree = db;
     normalizeDegree(Omega);
-    std::memcpy(Lambda->coeffs, s.u0(k1), static_cast<size_t>(dCur) + 1);
+    std::memcpy(Lambda->coeffs, s.u[k1], static_cast<size_t>(dCur) + 1);
     Lambda->degree = dCur;
     normalizeDegree(Lambda);
 }

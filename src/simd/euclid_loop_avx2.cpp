@@ -49,12 +49,9 @@ struct ConstTables {
 struct NibbleProducts {
     alignas(32) __m256i rows[32];
     explicit NibbleProducts(const NepsGFContext_8u *f) {
-        alignas(32) uint8_t v[32];
-        for (int e = 0; e < 16; ++e) {
-            v[e] = static_cast<uint8_t>(e);
-            v[16 + e] = static_cast<uint8_t>(16 * e);
-        }
-        nibbleRows(f, load(v), rows);
+        const __m256i v = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 32, 48, 64,
+                                           80, 96, 112, -128, -112, -96, -80, -64, -48, -32, -16);
+        nibbleRows(f, v, rows);
     }
     ConstTables of(uint8_t c) const {
         const __m128i *lo = reinterpret_cast<const __m128i *>(&rows[c & 15u]);
@@ -263,12 +260,13 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
         db = dr;
     }
     // Lambda and Omega share the factor U(0); the value step does not mind.
+    // Both degrees are exact already: every remainder's comes from its top
+    // slot or a scan, and deg U_next = deg U + deg quot, both leads being
+    // nonzero.
     std::memcpy(Omega->coeffs, s.rem[k1], static_cast<size_t>(db) + 1);
     Omega->degree = db;
-    normalizeDegree(Omega);
     std::memcpy(Lambda->coeffs, s.u[k1], static_cast<size_t>(dCur) + 1);
     Lambda->degree = dCur;
-    normalizeDegree(Lambda);
 }
 
 }  // namespace

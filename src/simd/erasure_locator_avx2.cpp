@@ -1,7 +1,9 @@
-// Erasure factors with AVX2: P <- P + x * (X P) for each factor, 32
-// coefficients at a time in a zero-padded copy of P, X P through the PSHUFB
-// tables of X. Also the truncated product by a locator
-// built once, as a sum of shifted basis rows.
+// Erasure factors with AVX2: P held in registers (32 slots each), two factors
+// a step as P + x (a + b) P + x^2 (ab) P, the products by PSHUFB tables of
+// a + b and ab. Each constant's table is two loads from 32 rows built once a
+// call (j * W and 16j * W, W the lanes 0 ... 15, 16 * (0 ... 15)), so
+// set-up no longer grows with the factor count. Also the truncated product
+// by a locator built once, as a sum of shifted basis rows.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -18,45 +20,104 @@ namespace {
 
 // Fewer factors than this: the scalar form (its cost grows with the square of
 // the count, the vector one's set-up does not pay below it).
-constexpr int32_t kScalarFactors = 8;
+constexpr int32_t kScalarFactors = 7;
 
 inline __m256i load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
 
-void apply(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures, int32_t e) {
-    const NepsGFContext_8u *f = rs->pGF;
-    const int32_t n = rs->codeLen;
-    // One zero slot below P (the x * term reads P[-1]), P's degree stays
-    // below 256 (at most n-k + e + 1 slots are ever asked for).
-    alignas(32) uint8_t buf[32 + 288] = {};
-    uint8_t *c = buf + 32;
-    int32_t d = P->degree;
-    std::memcpy(c, P->coeffs, static_cast<size_t>(d) + 1);
-    for (int32_t i0 = 0; i0 < e; i0 += 32) {
-        // The PSHUFB tables of 32 factors' X at once: far cheaper than a
-        // basis and a lane-wise product per factor.
-        const int32_t cnt = e - i0 < 32 ? e - i0 : 32;
-        alignas(32) uint8_t xs[32] = {};
-        for (int32_t l = 0; l < cnt; ++l) xs[l] = lt.ex[n - 1 - pErasures[i0 + l]];
-        NibbleTable pairs[16];
-        constantTables(f, _mm256_load_si256(reinterpret_cast<const __m256i *>(xs)), pairs);
-        for (int32_t l = 0; l < cnt; ++l) {
-            // Factor l's table in both halves of a register.
-            const NibbleTable &pr = pairs[l & 15];
-            const NibbleTable tab = l < 16 ? NibbleTable{_mm256_permute2x128_si256(pr.lo, pr.lo, 0x00),
-                                                         _mm256_permute2x128_si256(pr.hi, pr.hi, 0x00)}
-                                           : NibbleTable{_mm256_permute2x128_si256(pr.lo, pr.lo, 0x11),
-                                                         _mm256_permute2x128_si256(pr.hi, pr.hi, 0x11)};
-            // Top vector first: every load still sees the old slots.
-            for (int32_t v = (d + 1) & ~31; v >= 0; v -= 32) {
-                const __m256i out = _mm256_xor_si256(load(c + v), mulNibble(load(c + v - 1), tab));
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(c + v), out);
-            }
-            ++d;
-            while (d > 0 && c[d] == 0) --d;
-        }
+// rows[j] = j * W, rows[16 + j] = 16j * W: constant c's table is then
+// rows[c & 15] ^ rows[16 + (c >> 4)], c * e in lane e and c * 16e in lane 16 + e.
+void tableRows(const NepsGFContext_8u *f, __m256i *rows) {
+    const __m256i w = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 32, 48, 64, 80,
+                                       96, 112, -128, -112, -96, -80, -64, -48, -32, -16);
+    __m256i basis[8];
+    basisTimesXFast(f, w, basis);
+    rows[0] = _mm256_setzero_si256();
+    rows[16] = _mm256_setzero_si256();
+    for (uint32_t j = 1; j < 16; ++j) {
+        const uint32_t low = j & (0u - j);
+        const int b = lowBit4(j);
+        rows[j] = _mm256_xor_si256(rows[j ^ low], basis[b]);
+        rows[16 + j] = _mm256_xor_si256(rows[16 + (j ^ low)], basis[4 + b]);
     }
+}
+
+// Constant c's table, its c * e half in both halves of lo, c * 16e in hi.
+inline NibbleTable tableOf(const __m256i *rows, uint32_t c) {
+    const __m256i t = _mm256_xor_si256(rows[c & 15], rows[16 + (c >> 4)]);
+    return {_mm256_permute2x128_si256(t, t, 0x00), _mm256_permute2x128_si256(t, t, 0x11)};
+}
+
+// P's R registers moved up by one slot (s1) and by two (s2), zeros below.
+template <int R>
+inline void shifted(const __m256i *p, __m256i *s1, __m256i *s2) {
+    for (int r = 0; r < R; ++r) {
+        // The 16 slots below each half: the previous register's top half
+        // under the first, the register's own low half under its high one.
+        const __m256i below = r == 0 ? _mm256_permute2x128_si256(p[0], p[0], 0x08)
+                                     : _mm256_permute2x128_si256(p[r - 1], p[r], 0x21);
+        s1[r] = _mm256_alignr_epi8(p[r], below, 15);
+        s2[r] = _mm256_alignr_epi8(p[r], below, 14);
+    }
+}
+
+// P := P times the e factors, in R registers (deg P + e < 32R).
+template <int R>
+void applyInRegisters(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures,
+                      int32_t e) {
+    const int32_t nl = rs->codeLen - 1;
+    const int32_t d0 = P->degree;
+    alignas(32) uint8_t c[32 * R] = {};
+    __m256i p[R];
+    if (d0 == 0) {
+        // The decoders' start, 1: no round trip through memory.
+        p[0] = _mm256_setr_epi32(P->coeffs[0], 0, 0, 0, 0, 0, 0, 0);
+        for (int r = 1; r < R; ++r) p[r] = _mm256_setzero_si256();
+    } else {
+        std::memcpy(c, P->coeffs, static_cast<size_t>(d0) + 1);
+        for (int r = 0; r < R; ++r) p[r] = load(c + 32 * r);
+    }
+    __m256i rows[32];
+    tableRows(rs->pGF, rows);
+    int32_t i = 0;
+    for (; i + 1 < e; i += 2) {
+        // (1 + a x)(1 + b x) = 1 + (a + b) x + ab x^2; the logs n-1-p sum
+        // below 2N, so ab is one lookup.
+        const uint32_t la = static_cast<uint32_t>(nl - pErasures[i]);
+        const uint32_t lb = static_cast<uint32_t>(nl - pErasures[i + 1]);
+        const NibbleTable ts = tableOf(rows, static_cast<uint32_t>(lt.ex[la] ^ lt.ex[lb]));
+        const NibbleTable tp = tableOf(rows, lt.ex[la + lb]);
+        __m256i s1[R], s2[R];
+        shifted<R>(p, s1, s2);
+        for (int r = 0; r < R; ++r)
+            p[r] = _mm256_xor_si256(p[r], _mm256_xor_si256(mulNibble(s1[r], ts), mulNibble(s2[r], tp)));
+    }
+    if (i < e) {
+        const NibbleTable ta = tableOf(rows, lt.ex[nl - pErasures[i]]);
+        __m256i s1[R], s2[R];
+        shifted<R>(p, s1, s2);
+        for (int r = 0; r < R; ++r) p[r] = _mm256_xor_si256(p[r], mulNibble(s1[r], ta));
+    }
+    for (int r = 0; r < R; ++r) _mm256_store_si256(reinterpret_cast<__m256i *>(c + 32 * r), p[r]);
+    // Every factor is nonzero: the product's degree is its highest nonzero
+    // slot, as the scalar form's step-by-step normalising finds it.
+    int32_t d = d0 + e;
+    while (d > 0 && c[d] == 0) --d;
     std::memcpy(P->coeffs, c, static_cast<size_t>(d) + 1);
     P->degree = d;
+}
+
+// deg P + e <= 255: the smallest number of registers that holds the product.
+void apply(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, const int32_t *pErasures, int32_t e) {
+    switch ((P->degree + e) >> 5) {
+        case 0: applyInRegisters<1>(rs, lt, P, pErasures, e); break;
+        case 1: applyInRegisters<2>(rs, lt, P, pErasures, e); break;
+        case 2: applyInRegisters<3>(rs, lt, P, pErasures, e); break;
+        case 3: applyInRegisters<4>(rs, lt, P, pErasures, e); break;
+        case 4: applyInRegisters<5>(rs, lt, P, pErasures, e); break;
+        case 5: applyInRegisters<6>(rs, lt, P, pErasures, e); break;
+        case 6: applyInRegisters<7>(rs, lt, P, pErasures, e); break;
+        default: applyInRegisters<8>(rs, lt, P, pErasures, e); break;
+    }
 }
 
 // Products that fit 64 slots, with enough terms to pay for the rows.

@@ -41,10 +41,16 @@ void tableRows(const NepsGFContext_8u *f, __m256i *rows) {
     }
 }
 
-// Constant c's table, its c * e half in both halves of lo, c * 16e in hi.
+// Constant c's table, its c * e half in both halves of lo, c * 16e in hi:
+// each half a sum of two rows' halves, broadcast as they are loaded.
+inline __m256i broadcastHalf(const __m256i *row, int half) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(row) + half));
+}
 inline NibbleTable tableOf(const __m256i *rows, uint32_t c) {
-    const __m256i t = _mm256_xor_si256(rows[c & 15], rows[16 + (c >> 4)]);
-    return {_mm256_permute2x128_si256(t, t, 0x00), _mm256_permute2x128_si256(t, t, 0x11)};
+    const __m256i *r0 = rows + (c & 15);
+    const __m256i *r1 = rows + 16 + (c >> 4);
+    return {_mm256_xor_si256(broadcastHalf(r0, 0), broadcastHalf(r1, 0)),
+            _mm256_xor_si256(broadcastHalf(r0, 1), broadcastHalf(r1, 1))};
 }
 
 // P's R registers moved up by one slot (s1) and by two (s2), zeros below.
@@ -58,6 +64,38 @@ inline void shifted(const __m256i *p, __m256i *s1, __m256i *s2) {
         s1[r] = _mm256_alignr_epi8(p[r], below, 15);
         s2[r] = _mm256_alignr_epi8(p[r], below, 14);
     }
+}
+
+// dst[0 .. t-1] := the first t slots of the R registers v, t <= 32R: whole
+// registers, then the rest in pieces of 16, 8, 4, 2 and 1 (a copy through
+// memory would read back bytes still waiting in the store buffer).
+template <int R>
+inline void storeSlots(uint8_t *dst, const __m256i *v, int32_t t) {
+    int32_t r = 0;
+    for (; r < R && t >= 32; ++r, t -= 32, dst += 32) _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), v[r]);
+    if (t == 0) return;
+    __m128i x = _mm256_castsi256_si128(v[r]);
+    if (t & 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), x);
+        x = _mm256_extracti128_si256(v[r], 1);
+        dst += 16;
+    }
+    if (t & 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), x);
+        x = _mm_srli_si128(x, 8);
+        dst += 8;
+    }
+    if (t & 4) {
+        _mm_storeu_si32(dst, x);
+        x = _mm_srli_si128(x, 4);
+        dst += 4;
+    }
+    if (t & 2) {
+        _mm_storeu_si16(dst, x);
+        x = _mm_srli_si128(x, 2);
+        dst += 2;
+    }
+    if (t & 1) *dst = static_cast<uint8_t>(_mm_cvtsi128_si32(x));
 }
 
 // P := P times the e factors, in R registers (deg P + e < 32R).
@@ -102,7 +140,7 @@ void applyInRegisters(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
     // slot, as the scalar form's step-by-step normalising finds it.
     int32_t d = d0 + e;
     while (d > 0 && c[d] == 0) --d;
-    std::memcpy(P->coeffs, c, static_cast<size_t>(d) + 1);
+    storeSlots<R>(P->coeffs, p, d + 1);
     P->degree = d;
 }
 
@@ -120,9 +158,52 @@ void apply(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *P, con
     }
 }
 
-// Products that fit 64 slots, with enough terms to pay for the rows.
-constexpr int32_t kProductSlots = 64;
+// Products with enough terms to pay for the rows.
 constexpr int32_t kMinProductTerms = 16;
+
+// out[0 .. slots-1] := a * b mod x^slots (slots <= 32R), the longer factor a (ea + 1 slots) in registers
+// and b's coefficients by Horner's rule from the top, the products b_u a
+// off the chain from one step to the next.
+// c * a from a's nibbles and c's table.
+inline __m256i timesA(const NibbleTable &t, __m256i aLo, __m256i aHi) {
+    return _mm256_xor_si256(_mm256_shuffle_epi8(t.lo, aLo), _mm256_shuffle_epi8(t.hi, aHi));
+}
+
+template <int R>
+void mulInRegisters(const NepsGFContext_8u *f, const uint8_t *a, int32_t ea, const uint8_t *b, int32_t eb,
+                    uint8_t *out, int32_t slots) {
+    alignas(32) uint8_t pad[32 * R] = {};
+    std::memcpy(pad, a, static_cast<size_t>(ea) + 1);
+    const __m256i nib = _mm256_set1_epi8(0x0F);
+    __m256i aLo[R], aHi[R], acc[R];
+    for (int r = 0; r < R; ++r) {
+        const __m256i v = load(pad + 32 * r);
+        aLo[r] = _mm256_and_si256(v, nib);
+        aHi[r] = _mm256_and_si256(_mm256_srli_epi16(v, 4), nib);
+        acc[r] = _mm256_setzero_si256();
+    }
+    __m256i rows[32];
+    tableRows(f, rows);
+    // Two coefficients a step, acc := x^2 acc + x (b_u a) + b_(u-1) a: the
+    // chain is then one shift and sum per two coefficients.
+    int32_t u = eb;
+    if ((eb & 1) == 0) {
+        const NibbleTable t = tableOf(rows, b[eb]);
+        for (int r = 0; r < R; ++r) acc[r] = timesA(t, aLo[r], aHi[r]);
+        --u;
+    }
+    for (; u >= 1; u -= 2) {
+        const NibbleTable th = tableOf(rows, b[u]);
+        const NibbleTable tl = tableOf(rows, b[u - 1]);
+        __m256i hi[R], hs1[R], hs2[R], s1[R], s2[R];
+        for (int r = 0; r < R; ++r) hi[r] = timesA(th, aLo[r], aHi[r]);
+        shifted<R>(hi, hs1, hs2);
+        shifted<R>(acc, s1, s2);
+        for (int r = 0; r < R; ++r)
+            acc[r] = _mm256_xor_si256(s2[r], _mm256_xor_si256(hs1[r], timesA(tl, aLo[r], aHi[r])));
+    }
+    storeSlots<R>(out, acc, slots);
+}
 
 }  // namespace
 
@@ -133,42 +214,26 @@ void rsMulTruncated(const GfLogTables &lt, Poly *P, const Poly *G, int32_t maxDe
     // Coefficients above top never reach the kept slots.
     const int32_t ep = dp < top ? dp : top;
     const int32_t eg = dg < top ? dg : top;
-    if (top >= kProductSlots || (ep + 1) * (eg + 1) < kMinProductTerms) {
+    if ((ep + 1) * (eg + 1) < kMinProductTerms) {
         rsMulTruncatedScalar(lt, P, G, maxDeg);
         return;
     }
-    // The longer factor as basis rows a, a x, ..., a x^7 above 64 zero
-    // slots; then b_u x^u a is the sum of the rows at b_u's bits, loaded u
-    // slots lower: one pass of two vectors per coefficient of the shorter b.
+    // One step per coefficient of the shorter factor.
     const bool pLonger = ep >= eg;
     const uint8_t *a = pLonger ? P->coeffs : G->coeffs;
+    const uint8_t *b = pLonger ? G->coeffs : P->coeffs;
     const int32_t ea = pLonger ? ep : eg;
-    alignas(32) uint8_t b[kProductSlots];
     const int32_t eb = pLonger ? eg : ep;
-    std::memcpy(b, pLonger ? G->coeffs : P->coeffs, static_cast<size_t>(eb) + 1);
-    alignas(32) uint8_t pad[kProductSlots] = {};
-    std::memcpy(pad, a, static_cast<size_t>(ea) + 1);
-    alignas(32) uint8_t rows[8][2 * kProductSlots];
-    for (int32_t v = 0; v < kProductSlots; v += 32) {
-        __m256i basis[8];
-        basisTimesXFast(P->field, load(pad + v), basis);
-        for (int bit = 0; bit < 8; ++bit) {
-            _mm256_store_si256(reinterpret_cast<__m256i *>(rows[bit] + v), _mm256_setzero_si256());
-            _mm256_store_si256(reinterpret_cast<__m256i *>(rows[bit] + kProductSlots + v), basis[bit]);
-        }
+    switch (top >> 5) {
+        case 0: mulInRegisters<1>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
+        case 1: mulInRegisters<2>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
+        case 2: mulInRegisters<3>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
+        case 3: mulInRegisters<4>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
+        case 4: mulInRegisters<5>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
+        case 5: mulInRegisters<6>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
+        case 6: mulInRegisters<7>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
+        default: mulInRegisters<8>(P->field, a, ea, b, eb, P->coeffs, top + 1); break;
     }
-    __m256i acc0 = _mm256_setzero_si256();
-    __m256i acc1 = _mm256_setzero_si256();
-    for (int32_t u = 0; u <= eb; ++u)
-        for (uint32_t g = b[u]; g != 0; g &= g - 1) {
-            const uint8_t *row = rows[__builtin_ctz(g)] + kProductSlots - u;
-            acc0 = _mm256_xor_si256(acc0, load(row));
-            acc1 = _mm256_xor_si256(acc1, load(row + 32));
-        }
-    alignas(32) uint8_t out[kProductSlots];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(out), acc0);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(out + 32), acc1);
-    std::memcpy(P->coeffs, out, static_cast<size_t>(top) + 1);
     P->degree = top;
     normalizeDegree(P);
 }

@@ -20,7 +20,7 @@ namespace {
 
 // Fewer factors than this: the scalar form (its cost grows with the square of
 // the count, the vector one's set-up does not pay below it).
-constexpr int32_t kScalarFactors = 7;
+constexpr int32_t kScalarFactors = 5;
 
 inline __m256i load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
 
@@ -106,9 +106,28 @@ void applyInRegisters(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
     const int32_t d0 = P->degree;
     alignas(32) uint8_t c[32 * R] = {};
     __m256i p[R];
+    int32_t i = 0;
     if (d0 == 0) {
-        // The decoders' start, 1: no round trip through memory.
-        p[0] = _mm256_setr_epi32(P->coeffs[0], 0, 0, 0, 0, 0, 0, 0);
+        // The decoders' start, 1: no round trip through memory, and the
+        // first four factors' product (1 + s x + p x^2)(1 + s' x + p' x^2)
+        // straight from their logs, as four coefficients of the register.
+        uint32_t slots = P->coeffs[0];
+        if (slots == 1 && e >= 4) {
+            const uint32_t l0 = static_cast<uint32_t>(nl - pErasures[0]);
+            const uint32_t l1 = static_cast<uint32_t>(nl - pErasures[1]);
+            const uint32_t l2 = static_cast<uint32_t>(nl - pErasures[2]);
+            const uint32_t l3 = static_cast<uint32_t>(nl - pErasures[3]);
+            const uint8_t sa = static_cast<uint8_t>(lt.ex[l0] ^ lt.ex[l1]), pa = lt.ex[l0 + l1];
+            const uint8_t sb = static_cast<uint8_t>(lt.ex[l2] ^ lt.ex[l3]), pb = lt.ex[l2 + l3];
+            const uint32_t k1 = sa ^ sb;
+            const uint32_t k2 = pa ^ pb ^ lt.mul(sa, sb);
+            const uint32_t k3 = lt.mul(sa, pb) ^ lt.mul(sb, pa);
+            slots = 1u | k1 << 8 | k2 << 16 | k3 << 24;
+            p[0] = _mm256_setr_epi32(static_cast<int>(slots), lt.mul(pa, pb), 0, 0, 0, 0, 0, 0);
+            i = 4;
+        } else {
+            p[0] = _mm256_setr_epi32(static_cast<int>(slots), 0, 0, 0, 0, 0, 0, 0);
+        }
         for (int r = 1; r < R; ++r) p[r] = _mm256_setzero_si256();
     } else {
         std::memcpy(c, P->coeffs, static_cast<size_t>(d0) + 1);
@@ -116,7 +135,6 @@ void applyInRegisters(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
     }
     __m256i rows[32];
     tableRows(rs->pGF, rows);
-    int32_t i = 0;
     for (; i + 1 < e; i += 2) {
         // (1 + a x)(1 + b x) = 1 + (a + b) x + ab x^2; the logs n-1-p sum
         // below 2N, so ab is one lookup.

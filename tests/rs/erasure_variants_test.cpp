@@ -45,8 +45,10 @@ TEST(ErasureVariants, EveryVariantGivesTheScalarProduct) {
     };
     const Case cases[] = {{2, 0x7, 3, 1, 2},      {4, 0x13, 15, 3, 2},     {4, 0x1F, 15, 1, 3},
                           {5, 0x25, 31, 1, 2},     {8, 0x11D, 255, 223, 2}, {8, 0x11B, 255, 1, 3}};
-    const int counts[] = {1, 7, 8, 9, 30, 31, 32, 33, 63, 64, 65, 200, 254};
-    const int starts[] = {0, 1, 20};
+    const int counts[] = {1, 4, 5, 6, 7, 8, 9, 30, 31, 32, 33, 63, 64, 65, 200, 254};
+    // -1: the polynomial 1, the decoders' start (its first factors are
+    // formed apart); otherwise a random start of that degree.
+    const int starts[] = {-1, 0, 1, 20};
     std::mt19937 rng(9);
     for (const Case &cs : cases) {
         RsCode code(cs.m, cs.poly, cs.n, cs.k, 1, cs.alpha);
@@ -55,7 +57,8 @@ TEST(ErasureVariants, EveryVariantGivesTheScalarProduct) {
         nepdi::GfLogTables lt;
         lt.build(f);
         for (int e : counts) {
-            for (int d0 : starts) {
+            for (int s0 : starts) {
+                const int d0 = s0 < 0 ? 0 : s0;
                 if (e > cs.n - cs.k || d0 + e > 255) continue;
                 std::vector<int32_t> eras(static_cast<size_t>(e));
                 for (auto &p : eras) p = static_cast<int32_t>(rng() % static_cast<unsigned>(cs.n));
@@ -63,6 +66,7 @@ TEST(ErasureVariants, EveryVariantGivesTheScalarProduct) {
                 for (int t = 0; t <= d0; ++t) start[static_cast<size_t>(t)] = static_cast<uint8_t>(rng() % code.q());
                 start[0] = 1;
                 start[static_cast<size_t>(d0)] = static_cast<uint8_t>(1 + rng() % (code.q() - 1));
+                if (s0 < 0) start[0] = 1;
                 auto runOne = [&](LocatorFn fn) {
                     std::vector<uint8_t> slots = start;
                     nepdi::Poly P = nepdi::polyView(slots.data(), static_cast<int32_t>(slots.size()), f);
@@ -73,7 +77,7 @@ TEST(ErasureVariants, EveryVariantGivesTheScalarProduct) {
                 };
                 const std::vector<uint8_t> ref = runOne(nepdi::rsErasureLocatorScalar);
                 for (const Variant &v : variants())
-                    EXPECT_EQ(runOne(v.fn), ref) << v.name << " m " << cs.m << " factors " << e << " start " << d0;
+                    EXPECT_EQ(runOne(v.fn), ref) << v.name << " m " << cs.m << " factors " << e << " start " << s0;
             }
         }
     }

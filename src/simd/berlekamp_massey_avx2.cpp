@@ -49,40 +49,9 @@ inline void store(uint8_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<
 // stores two rows per polynomial, and a product is two shuffles of two row
 // loads (g's tables, four broadcast loads, serve every product of a step).
 
-// nib[n] = n * V and nib[16 + n] = 16n * V for V = (0 .. 15 | 0, 16 .. 240):
-// lanes 0 .. 15 of the table for g hold g * e, lanes 16 .. 31 g * 16e.
-inline void buildNibbleTable(const NepsGFContext_8u *f, uint8_t (*nib)[32]) {
-    const __m256i v = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 32, 48, 64, 80,
-                                       96, 112, -128, -112, -96, -80, -64, -48, -32, -16);
-    __m256i basis[8];
-    basisTimesXFast(f, v, basis);
-    store(nib[0], _mm256_setzero_si256());
-    store(nib[16], _mm256_setzero_si256());
-    for (uint32_t n = 1; n < 16; ++n) {
-        const uint32_t low = n & (0u - n);
-        const int b = lowBit4(n);
-        store(nib[n], _mm256_xor_si256(load(nib[n ^ low]), basis[b]));
-        store(nib[16 + n], _mm256_xor_si256(load(nib[16 + (n ^ low)]), basis[4 + b]));
-    }
-}
-
-struct GTables {
-    __m256i lo, hi;
-};
-
-inline __m256i bcast(const uint8_t *p) {
-    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-}
-
-inline GTables gTables(const uint8_t (*nib)[32], uint32_t g) {
-    const uint8_t *a = nib[g & 15u];
-    const uint8_t *b = nib[16 + (g >> 4)];
-    return {_mm256_xor_si256(bcast(a), bcast(b)), _mm256_xor_si256(bcast(a + 16), bcast(b + 16))};
-}
-
 // g * P over 32 lanes from P's nibble rows: low nibbles at lo, high ones a
 // row further.
-inline __m256i mulNibbles(const GTables &g, const uint8_t *lo) {
+inline __m256i mulNibbles(const NibbleTable &g, const uint8_t *lo) {
     return _mm256_xor_si256(_mm256_shuffle_epi8(g.lo, load(lo)), _mm256_shuffle_epi8(g.hi, load(lo + kRow)));
 }
 
@@ -131,7 +100,7 @@ struct Work {
     // T's nibble rows (T from row 0, its high nibbles from row 1) and the
     // companion's (rows 2, 3).
     alignas(32) uint8_t rows[4][kRow];
-    alignas(32) uint8_t nib[32][32];
+    __m256i nib[32];
     // Delta slot by slot from dmem + 31 (slot 0 is fixed; slots past 64 are
     // only read for discrepancies the loop never uses), so that the vectors
     // of slots 1 .. 64, stored every step and read back a step later, stay
@@ -167,7 +136,7 @@ __attribute__((always_inline)) inline int32_t steps(const GfLogTables &lt, Work 
             delta = next ^ lt.ex[ld + u1];
             next = ahead ^ lt.ex[ld + u2];
             // Lambda + g * T and Delta + g * companion, g = delta / divisor.
-            const GTables g = gTables(w.nib, lt.ex[ld + tDivLog]);
+            const NibbleTable g = tablesOfConstant(w.nib, lt.ex[ld + tDivLog]);
             uint8_t *t = w.rows[0] + p;
             uint8_t *th = w.rows[2] + p;
             const __m256i mt0 = mulNibbles(g, t);
@@ -223,7 +192,7 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
     const int32_t e = Lambda->degree;
 
     Work w;
-    buildNibbleTable(f, w.nib);
+    nibbleProductRows(f, w.nib);
 
     alignas(32) uint8_t lam[64] = {};
     std::memcpy(lam, Lambda->coeffs, static_cast<size_t>(e) + 1);
@@ -249,7 +218,7 @@ void run(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, Poly *Lambda, 
             __m256i d0 = _mm256_setzero_si256();
             __m256i d1 = _mm256_setzero_si256();
             for (int32_t t = 0; t <= e; ++t) {
-                const GTables g = gTables(w.nib, lam[t]);
+                const NibbleTable g = tablesOfConstant(w.nib, lam[t]);
                 d0 = _mm256_xor_si256(d0, mulNibbles(g, sRows[0] + 64 - t));
                 d1 = _mm256_xor_si256(d1, mulNibbles(g, sRows[0] + 96 - t));
             }

@@ -24,35 +24,6 @@ constexpr int32_t kScalarFactors = 5;
 
 inline __m256i load(const uint8_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
 
-// rows[j] = j * W, rows[16 + j] = 16j * W: constant c's table is then
-// rows[c & 15] ^ rows[16 + (c >> 4)], c * e in lane e and c * 16e in lane 16 + e.
-void tableRows(const NepsGFContext_8u *f, __m256i *rows) {
-    const __m256i w = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 32, 48, 64, 80,
-                                       96, 112, -128, -112, -96, -80, -64, -48, -32, -16);
-    __m256i basis[8];
-    basisTimesXFast(f, w, basis);
-    rows[0] = _mm256_setzero_si256();
-    rows[16] = _mm256_setzero_si256();
-    for (uint32_t j = 1; j < 16; ++j) {
-        const uint32_t low = j & (0u - j);
-        const int b = lowBit4(j);
-        rows[j] = _mm256_xor_si256(rows[j ^ low], basis[b]);
-        rows[16 + j] = _mm256_xor_si256(rows[16 + (j ^ low)], basis[4 + b]);
-    }
-}
-
-// Constant c's table, its c * e half in both halves of lo, c * 16e in hi:
-// each half a sum of two rows' halves, broadcast as they are loaded.
-inline __m256i broadcastHalf(const __m256i *row, int half) {
-    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(row) + half));
-}
-inline NibbleTable tableOf(const __m256i *rows, uint32_t c) {
-    const __m256i *r0 = rows + (c & 15);
-    const __m256i *r1 = rows + 16 + (c >> 4);
-    return {_mm256_xor_si256(broadcastHalf(r0, 0), broadcastHalf(r1, 0)),
-            _mm256_xor_si256(broadcastHalf(r0, 1), broadcastHalf(r1, 1))};
-}
-
 // P's R registers moved up by one slot (s1) and by two (s2), zeros below.
 template <int R>
 inline void shifted(const __m256i *p, __m256i *s1, __m256i *s2) {
@@ -134,21 +105,21 @@ void applyInRegisters(const NepsRSDecodeContext_8u *rs, const GfLogTables &lt, P
         for (int r = 0; r < R; ++r) p[r] = load(c + 32 * r);
     }
     __m256i rows[32];
-    tableRows(rs->pGF, rows);
+    nibbleProductRows(rs->pGF, rows);
     for (; i + 1 < e; i += 2) {
         // (1 + a x)(1 + b x) = 1 + (a + b) x + ab x^2; the logs n-1-p sum
         // below 2N, so ab is one lookup.
         const uint32_t la = static_cast<uint32_t>(nl - pErasures[i]);
         const uint32_t lb = static_cast<uint32_t>(nl - pErasures[i + 1]);
-        const NibbleTable ts = tableOf(rows, static_cast<uint32_t>(lt.ex[la] ^ lt.ex[lb]));
-        const NibbleTable tp = tableOf(rows, lt.ex[la + lb]);
+        const NibbleTable ts = tablesOfConstant(rows, static_cast<uint32_t>(lt.ex[la] ^ lt.ex[lb]));
+        const NibbleTable tp = tablesOfConstant(rows, lt.ex[la + lb]);
         __m256i s1[R], s2[R];
         shifted<R>(p, s1, s2);
         for (int r = 0; r < R; ++r)
             p[r] = _mm256_xor_si256(p[r], _mm256_xor_si256(mulNibble(s1[r], ts), mulNibble(s2[r], tp)));
     }
     if (i < e) {
-        const NibbleTable ta = tableOf(rows, lt.ex[nl - pErasures[i]]);
+        const NibbleTable ta = tablesOfConstant(rows, lt.ex[nl - pErasures[i]]);
         __m256i s1[R], s2[R];
         shifted<R>(p, s1, s2);
         for (int r = 0; r < R; ++r) p[r] = _mm256_xor_si256(p[r], mulNibble(s1[r], ta));
@@ -201,18 +172,18 @@ void mulInRegisters(const NepsGFContext_8u *f, const uint8_t *a, int32_t ea, con
         acc[r] = _mm256_setzero_si256();
     }
     __m256i rows[32];
-    tableRows(f, rows);
+    nibbleProductRows(f, rows);
     // Two coefficients a step, acc := x^2 acc + x (b_u a) + b_(u-1) a: the
     // chain is then one shift and sum per two coefficients.
     int32_t u = eb;
     if ((eb & 1) == 0) {
-        const NibbleTable t = tableOf(rows, b[eb]);
+        const NibbleTable t = tablesOfConstant(rows, b[eb]);
         for (int r = 0; r < R; ++r) acc[r] = timesA(t, aLo[r], aHi[r]);
         --u;
     }
     for (; u >= 1; u -= 2) {
-        const NibbleTable th = tableOf(rows, b[u]);
-        const NibbleTable tl = tableOf(rows, b[u - 1]);
+        const NibbleTable th = tablesOfConstant(rows, b[u]);
+        const NibbleTable tl = tablesOfConstant(rows, b[u - 1]);
         __m256i hi[R], hs1[R], hs2[R], s1[R], s2[R];
         for (int r = 0; r < R; ++r) hi[r] = timesA(th, aLo[r], aHi[r]);
         shifted<R>(hi, hs1, hs2);

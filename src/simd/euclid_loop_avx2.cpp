@@ -12,6 +12,7 @@
 
 #include "rs/rs_steps.h"
 #include "simd/decode_avx2.h"
+#include "simd/basis_avx2.h"
 #include "simd/gf_avx2.h"
 
 namespace nepdi::avx2 {
@@ -36,31 +37,11 @@ inline Vec64 timesX(Vec64 v) {
             _mm256_alignr_epi8(v.hi, _mm256_permute2x128_si256(v.lo, v.hi, 0x21), 15)};
 }
 
-// The PSHUFB tables of a constant c, in both halves: lo[e] = c e, hi[e] =
-// c 16e.
-struct ConstTables {
-    __m256i lo, hi;
-};
-
-// Every constant's tables from one per-call table of the nibble products:
-// row n holds n * [0..15] in its low half and n * [0, 16, ..., 240] in its
-// high half, row 16 + n the same for 16n; c's tables are then two rows'
-// halves summed, two loads and an exclusive or each.
+// Every constant's tables from one per-call table of the nibble products.
 struct NibbleProducts {
     alignas(32) __m256i rows[32];
-    explicit NibbleProducts(const NepsGFContext_8u *f) {
-        const __m256i v = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 32, 48, 64,
-                                           80, 96, 112, -128, -112, -96, -80, -64, -48, -32, -16);
-        nibbleRows(f, v, rows);
-    }
-    ConstTables of(uint8_t c) const {
-        const __m128i *lo = reinterpret_cast<const __m128i *>(&rows[c & 15u]);
-        const __m128i *hi = reinterpret_cast<const __m128i *>(&rows[16 + (c >> 4)]);
-        return {_mm256_xor_si256(_mm256_broadcastsi128_si256(_mm_load_si128(lo)),
-                                 _mm256_broadcastsi128_si256(_mm_load_si128(hi))),
-                _mm256_xor_si256(_mm256_broadcastsi128_si256(_mm_load_si128(lo + 1)),
-                                 _mm256_broadcastsi128_si256(_mm_load_si128(hi + 1)))};
-    }
+    explicit NibbleProducts(const NepsGFContext_8u *f) { nibbleProductRows(f, rows); }
+    NibbleTable of(uint8_t c) const { return tablesOfConstant(rows, c); }
 };
 
 // 32 slots split into nibbles, for PSHUFB lookups.
@@ -73,7 +54,7 @@ inline Nibbles nibbles(__m256i v) {
     return {_mm256_and_si256(v, m), _mm256_and_si256(_mm256_srli_epi16(v, 4), m)};
 }
 
-inline __m256i mulBy(const ConstTables &c, const Nibbles &n) {
+inline __m256i mulBy(const NibbleTable &c, const Nibbles &n) {
     return _mm256_xor_si256(_mm256_shuffle_epi8(c.lo, n.lo), _mm256_shuffle_epi8(c.hi, n.hi));
 }
 
@@ -121,7 +102,7 @@ __attribute__((noinline)) int32_t anyStep(const GfLogTables &lt, const NibblePro
     Vec64 qb{zero, zero};
     Vec64 qu{zero, zero};
     for (int32_t j = dq; j >= 0; --j) {
-        const ConstTables q = np.of(quot[j]);
+        const NibbleTable q = np.of(quot[j]);
         qb = timesX(qb);
         qu = timesX(qu);
         qb = {_mm256_xor_si256(qb.lo, mulBy(q, bLo)), _mm256_xor_si256(qb.hi, mulBy(q, bHi))};
@@ -207,8 +188,8 @@ __attribute__((noinline)) void euclidLoop(const GfLogTables &lt, Poly *Lambda, P
             const uint8_t rTop1 = static_cast<uint8_t>(a[da - 2] ^ lt.ex[lq1 + lb2] ^ lt.ex[lq0 + lb1]);
             const uint8_t rTop2 =
                 static_cast<uint8_t>(a[da - 3] ^ lt.ex[lq1 + lt.lg[b[db - 3]]] ^ lt.ex[lq0 + lb2]);
-            const ConstTables q1 = np.of(lt.ex[lq1]);
-            const ConstTables q0 = np.of(lt.ex[lq0]);
+            const NibbleTable q1 = np.of(lt.ex[lq1]);
+            const NibbleTable q0 = np.of(lt.ex[lq0]);
 
             // r = a + q1 x b + q0 b, U_next = U_prev + q1 x U + q0 U.
             if (da < 32) {

@@ -21,12 +21,37 @@ constexpr int32_t kScalarPoints = 4;
 
 inline __m256i splat(uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
 
+// v * X + a lane by lane, kb[b] = X x^b. Each bit of v is brought to the top
+// of its byte by its own shift (a 16-bit shift moves no bit across the byte's
+// top) and the terms are summed as a tree: a Horner step then waits on one
+// shift, one select and three sums instead of a chain through every bit.
+// The zero is hidden from the compiler, which would otherwise turn every
+// select into a compare and a mask: two operations where the select is one,
+// and a pass over 32 points is bound by their number.
+template <int M>
+inline __m256i mulAddLanes(__m256i v, const __m256i *kb, __m256i a) {
+    __m256i zero = _mm256_setzero_si256();
+    __asm__("" : "+x"(zero));
+    __m256i t[8];
+    for (int b = 0; b < M; ++b) {
+        const __m256i s = b == 7 ? v : _mm256_slli_epi16(v, 7 - b);
+        t[b] = _mm256_blendv_epi8(zero, kb[b], s);
+    }
+    for (int b = M; b < 8; ++b) t[b] = _mm256_setzero_si256();
+    if (M <= 4) {
+        return _mm256_xor_si256(_mm256_xor_si256(_mm256_xor_si256(t[0], t[1]), _mm256_xor_si256(t[2], t[3])), a);
+    }
+    const __m256i l = _mm256_xor_si256(_mm256_xor_si256(t[0], t[1]), _mm256_xor_si256(t[2], t[3]));
+    const __m256i h = _mm256_xor_si256(_mm256_xor_si256(t[4], t[5]), _mm256_xor_si256(t[6], t[7]));
+    return _mm256_xor_si256(_mm256_xor_si256(l, a), h);
+}
+
 // P(X) lane by lane, stepping through P's coefficients by stride (1, or 2 to
 // read the even ones only when kb holds the basis of X^2).
 template <int M>
 inline __m256i horner(const uint8_t *P, int32_t top, int32_t stride, const __m256i *kb) {
     __m256i v = splat(P[top]);
-    for (int32_t t = top - stride; t >= 0; t -= stride) v = _mm256_xor_si256(mulLanes<M>(v, kb), splat(P[t]));
+    for (int32_t t = top - stride; t >= 0; t -= stride) v = mulAddLanes<M>(v, kb, splat(P[t]));
     return v;
 }
 
@@ -52,16 +77,31 @@ void evalAll(const NepsGFContext_8u *f, const GfLogTables &lt, const Poly *Omega
         basisTimesXFast(f, xv, kx);
         alignas(32) uint8_t vo[32];
         alignas(32) uint8_t vd[32];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(vo), horner<M>(O, dO, 1, kx));
+        __m256i v;
         __m256i w;
         if (evenD) {
-            // D has even powers only: D(X) is a polynomial in X^2 of half the length.
+            // D has even powers only: D(X) is a polynomial in X^2 of half the
+            // length. Its steps are interleaved with Omega's, one to two, so
+            // that the two chains run side by side rather than one after the
+            // other.
             __m256i kx2[8];
             basisTimesXFast(f, mulLanes<M>(xv, kx), kx2);
-            w = horner<M>(P, dD & ~1, 2, kx2);
+            v = splat(O[dO]);
+            w = splat(P[dD & ~1]);
+            int32_t a = dO - 1;
+            int32_t b = (dD & ~1) - 2;
+            for (; a >= 1 && b >= 0; a -= 2, b -= 2) {
+                v = mulAddLanes<M>(v, kx, splat(O[a]));
+                w = mulAddLanes<M>(w, kx2, splat(P[b]));
+                v = mulAddLanes<M>(v, kx, splat(O[a - 1]));
+            }
+            for (; a >= 0; --a) v = mulAddLanes<M>(v, kx, splat(O[a]));
+            for (; b >= 0; b -= 2) w = mulAddLanes<M>(w, kx2, splat(P[b]));
         } else {
+            v = horner<M>(O, dO, 1, kx);
             w = horner<M>(P, dD, 1, kx);
         }
+        _mm256_store_si256(reinterpret_cast<__m256i *>(vo), v);
         _mm256_store_si256(reinterpret_cast<__m256i *>(vd), w);
         std::memcpy(num + i0, vo, static_cast<size_t>(cnt));
         std::memcpy(den + i0, vd, static_cast<size_t>(cnt));

@@ -37,7 +37,7 @@ std::string damageName(const Damage &d) {
     if (d.errors == 0 && d.erasures == 0) return "no errors";
     std::string s;
     if (d.erasures) s += std::to_string(d.erasures) + " erasures";
-    if (d.errors) s += (s.empty() ? "" : " + ") + std::to_string(d.errors) + " errors";
+    if (d.errors) s += (s.empty() ? "" : " + ") + std::to_string(d.errors) + (d.errors == 1 ? " error" : " errors");
     return s;
 }
 

@@ -106,6 +106,21 @@ std::vector<uint8_t> referenceParity(const Field &f, const std::vector<uint8_t> 
     return reg;
 }
 
+// prod (1 + 2^p x) over the first d powers p: roots at 2^-p, constant term first.
+std::vector<uint8_t> locatorOf(const Field &f, const std::vector<int> &powers, int d) {
+    std::vector<uint8_t> L{1};
+    for (int i = 0; i < d; ++i) {
+        const uint8_t X = f.pow(2, powers[static_cast<size_t>(i)]);
+        std::vector<uint8_t> next(L.size() + 1, 0);
+        for (size_t j = 0; j < L.size(); ++j) {
+            next[j] ^= L[j];
+            next[j + 1] ^= f.mul(L[j], X);
+        }
+        L = next;
+    }
+    return L;
+}
+
 uint8_t hornerRef(const Field &f, const uint8_t *c, int deg, uint8_t x) {
     uint8_t v = c[deg];
     for (int t = deg - 1; t >= 0; --t) v = f.mul(v, x) ^ c[t];
@@ -285,15 +300,7 @@ TEST(KernelVariants, RootSearchFindsTheStatedRootsInOrder) {
                     for (int j = 0; j < N; ++j) powers[static_cast<size_t>(j)] = j;
                     std::shuffle(powers.begin(), powers.end(), rng);
                     if (shape == 1 && d >= 2) powers[1] = powers[0];
-                    for (int i = 0; i < d; ++i) {
-                        const uint8_t X = f.pow(2, powers[static_cast<size_t>(i)]);
-                        std::vector<uint8_t> next(L.size() + 1, 0);
-                        for (size_t j = 0; j < L.size(); ++j) {
-                            next[j] ^= L[j];
-                            next[j + 1] ^= f.mul(L[j], X);
-                        }
-                        L = next;
-                    }
+                    L = locatorOf(f, powers, d);
                 } else {
                     L = randomElements(rng, d + 1, f.q());
                     L[static_cast<size_t>(d)] = static_cast<uint8_t>(1 + rng() % static_cast<unsigned>(N));
@@ -442,16 +449,7 @@ TEST(KernelVariants, ScalarRootSearchAroundItsRowTableCutoff) {
                 std::shuffle(powers.begin(), powers.end(), rng);
                 std::swap(*std::find(powers.begin(), powers.end(), n - 1), powers[0]);
                 if (n < N) std::swap(*std::find(powers.begin(), powers.end(), n), powers[1]);
-                std::vector<uint8_t> L{1};
-                for (int i = 0; i < d; ++i) {
-                    const uint8_t X = f.pow(2, powers[static_cast<size_t>(i)]);
-                    std::vector<uint8_t> next(L.size() + 1, 0);
-                    for (size_t j = 0; j < L.size(); ++j) {
-                        next[j] ^= L[j];
-                        next[j + 1] ^= f.mul(L[j], X);
-                    }
-                    L = next;
-                }
+                const std::vector<uint8_t> L = locatorOf(f, powers, d);
                 const std::vector<uint8_t> want = referenceRoots(f, L, n);
                 std::vector<uint8_t> list(static_cast<size_t>(d) + 1, 0xC3);
                 const int32_t found = nepdi::rsRootSearchScalar(f.get(), L.data(), d, n, list.data());
